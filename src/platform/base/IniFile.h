@@ -1,0 +1,48 @@
+#pragma once
+// INI-format settings file.
+//
+// Reading: sections and keys are matched without regard to letter case; the first occurrence
+// of a section or key wins; blanks (and tabs) around values are dropped; lines that are neither
+// "[section]" nor "key=value" are ignored. The file is UTF-8 on disk; a UTF-8, UTF-16 LE or
+// UTF-16 BE byte-order mark is honoured, and bytes that are not valid UTF-8 are read as
+// Windows-1252. A missing or unreadable file reads as empty, so every read gives its default.
+//
+// Writing: every other line is kept as it stands; a changed key keeps its place, a new key goes
+// at the end of its section and a new section at the end of the file. The file is replaced
+// whole and atomically, so a failed save never leaves half a settings file behind; a failure
+// raises EWriteError ("Unable to write to <path>").
+
+#include <QString>
+#include <QStringList>
+
+class IniFile {
+public:
+    // Reads the file once; later reads are served from what was read here.
+    explicit IniFile(QString fileName);
+
+    const QString& FileName() const { return m_fileName; }
+
+    // The stored text, at most 2047 characters; def when the section or key is missing.
+    // A key present with an empty value gives the empty text.
+    QString ReadString(const QString& section, const QString& ident, const QString& def) const;
+    // Decimal, or hexadecimal after "0x"/"0X" when the text is longer than two characters;
+    // def when the key is missing or its text is no integer (32-bit range).
+    int ReadInteger(const QString& section, const QString& ident, int def) const;
+    // ReadInteger with the default 1 or 0; true when that integer is not 0.
+    bool ReadBool(const QString& section, const QString& ident, bool def) const;
+
+    // Each write saves the file at once (like the Windows private-profile service).
+    void WriteString(const QString& section, const QString& ident, const QString& value);
+    void WriteInteger(const QString& section, const QString& ident, int value);
+    void WriteBool(const QString& section, const QString& ident, bool value);
+
+    static constexpr int MaxValueLength = 2047;
+
+private:
+    int findSection(const QString& section) const;                 // line index or -1
+    int findKey(int sectionLine, const QString& ident) const;       // line index or -1
+    void save() const;
+
+    QString m_fileName;
+    QStringList m_lines;
+};
