@@ -107,7 +107,8 @@ void StringGrid::SetRowCount(int rows)
         }
     }
     m_rowCount = rows;
-    m_fixedRows = std::min(m_fixedRows, m_rowCount);
+    // Fixed rows always leave at least one scrolling row, as in any grid: one row is no title.
+    m_fixedRows = std::min(m_fixedRows, m_rowCount - 1);
     structureChanged();
 }
 
@@ -120,7 +121,7 @@ void StringGrid::ReserveRows(int rows)
 
 void StringGrid::SetFixedRows(int rows)
 {
-    rows = std::clamp(rows, 0, m_rowCount);
+    rows = std::clamp(rows, 0, m_rowCount - 1);
     if (rows == m_fixedRows)
         return;
     m_fixedRows = rows;

@@ -1,0 +1,402 @@
+// The report reader on lists of lines.
+
+#include "common/uLabels.h"
+#include "platform/base/Errors.h"
+#include "platform/base/IniFile.h"
+#include "platform/base/Regional.h"
+#include "platform/base/TextFile.h"
+#include "platform/grid/StringGrid.h"
+#include "viewer/logic/uLogReader.h"
+#include "viewer/logic/uSettings.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kTitle = QStringLiteral("03.11.2026          Display Application Logs          1");
+const QString kDash = QString(60, QLatin1Char('-'));
+
+// One English log header, ready to be put in front of a message table.
+QStringList logHeader(const QString& number, const QString& date = QStringLiteral("03.11.2026"))
+{
+    return {QStringLiteral("Log number          ") + number,
+            QStringLiteral("External ID         EXT-") + number,
+            QStringLiteral("Object              ZOBJ"),
+            QStringLiteral("Subobject           ZSUB"),
+            QStringLiteral("Date/Time/User      ") + date + QStringLiteral(" 14:05:09 JSMITH")};
+}
+
+QStringList report(const QStringList& records)
+{
+    QStringList lines{kTitle, QString(), QStringLiteral("Client 100"), kDash};
+    lines += records;
+    return lines;
+}
+
+struct Outcome {
+    QString result; // "loaded", "unrecognised" or the error message
+    QStringList header;
+};
+
+} // namespace
+
+class TestReader : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_ini;
+
+    Outcome run(const QStringList& lines, StringGrid& grid, tyColums& columns)
+    {
+        Outcome out;
+        TLogReaderHost host;
+        host.ReadHeaderLabel = [this](const QString& l) { return ReadHeaderLabel(m_ini, l); };
+        host.LoadLabels = [this](const QString& l, TLabels& labels) { LoadLabels(m_ini, l, labels); };
+        host.AddHeaderLine = [&out](const QString& line) { out.header.append(line); };
+        QByteArray bytes = lines.join(QLatin1Char('\n')).toUtf8();
+        if (!lines.isEmpty())
+            bytes += '\n';
+        const TextLines text = TextLines::FromBytes(bytes);
+        TLogReader reader(grid, columns, host);
+        try {
+            const auto r = reader.Run(text);
+            out.result = r == TLogReader::Result::Loaded ? QStringLiteral("loaded")
+                                                         : QStringLiteral("unrecognised");
+        } catch (const EVantreelError& e) {
+            out.result = e.message();
+        }
+        return out;
+    }
+
+    void writeIni(const QString& content)
+    {
+        QFile f(m_ini);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content.toUtf8());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_ini = m_dir.filePath(QStringLiteral("vantreel.ini"));
+        Regional::Instance().SetShortDateFormat(QStringLiteral("dd.MM.yyyy"));
+        Regional::Instance().SetLongTimeFormat(QStringLiteral("HH:mm:ss"));
+    }
+
+    void init() { QFile::remove(m_ini); }
+
+    void reads_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("rowCount");
+        // "col,row=text" for cell texts, "c col,row=text" for comments.
+        QTest::addColumn<QStringList>("cells");
+
+        const QStringList table{
+            QStringLiteral("|Ms |T|Message Text                  |ID        |No. |"), kDash};
+
+        QTest::newRow("empty file") << QString() << QStringList() << "loaded" << 1 << QStringList();
+        QTest::newRow("title line only") << QString() << QStringList{kTitle} << "loaded" << 1
+                                         << QStringList();
+        QTest::newRow("title alone") << QString()
+                                     << QStringList{QStringLiteral("Display Application Logs")}
+                                     << "unrecognised" << 1 << QStringList();
+        QTest::newRow("title with only blanks after it")
+            << QString() << QStringList{QStringLiteral("03.11.2026     Display Application Logs      ")}
+            << "unrecognised" << 1 << QStringList();
+        QTest::newRow("line begins with the title")
+            << QString() << QStringList{QStringLiteral("Display Application Logs     x     1")}
+            << "unrecognised" << 1 << QStringList();
+        QTest::newRow("no known title anywhere")
+            << QString() << QStringList{QStringLiteral("03.11.2026     Some Other Report     1")}
+            << "unrecognised" << 1 << QStringList();
+        QTest::newRow("title in other letter case")
+            << QString() << QStringList{QStringLiteral("03.11.2026     display application logs     1")}
+            << "unrecognised" << 1 << QStringList();
+
+        QTest::newRow("one message")
+            << QString()
+            << report(logHeader(QStringLiteral("1")) + table +
+                      QStringList{QStringLiteral("|  3|E|Posting failed          |F5        |042 |")})
+            << "loaded" << 2
+            << QStringList{QStringLiteral("0,0=Log number"), QStringLiteral("11,0=No."),
+                           QStringLiteral("0,1=1"), QStringLiteral("1,1=EXT-1"),
+                           QStringLiteral("2,1=ZOBJ"), QStringLiteral("3,1=ZSUB"),
+                           QStringLiteral("4,1=03.11.2026"), QStringLiteral("5,1=14:05:09"),
+                           QStringLiteral("6,1=JSMITH"), QStringLiteral("7,1=3"),
+                           QStringLiteral("8,1=E"), QStringLiteral("9,1=Posting failed"),
+                           QStringLiteral("10,1=F5"), QStringLiteral("11,1=042")};
+
+        QTest::newRow("missing last bar leaves the number empty")
+            << QString()
+            << report(logHeader(QStringLiteral("1")) +
+                      QStringList{QStringLiteral("|  3|E|Posting failed|F5|042")})
+            << "loaded" << 2 << QStringList{QStringLiteral("10,1=F5"), QStringLiteral("11,1=")};
+
+        QTest::newRow("a bar inside the text shifts the fields")
+            << QString()
+            << report(logHeader(QStringLiteral("1")) +
+                      QStringList{QStringLiteral("|1|W|a|b|ID|7|ignored|")})
+            << "loaded" << 2
+            << QStringList{QStringLiteral("9,1=a"), QStringLiteral("10,1=b"),
+                           QStringLiteral("11,1=ID")};
+
+        QTest::newRow("title, zero and negative positions give no row")
+            << QString()
+            << report(logHeader(QStringLiteral("1")) +
+                      QStringList{QStringLiteral("|Ms|T|Text|ID|No.|"),
+                                  QStringLiteral("|0|E|zero|ID|1|"),
+                                  QStringLiteral("|-2|E|negative|ID|1|"),
+                                  QStringLiteral("|x|E|letters|ID|1|")})
+            << "loaded" << 1 << QStringList();
+
+        QTest::newRow("three continuation lines then the next message")
+            << QString()
+            << report(logHeader(QStringLiteral("1")) +
+                      QStringList{QStringLiteral("|1|E|First|ID|001|"),
+                                  QStringLiteral("|   | | more one | | |"),
+                                  QStringLiteral("| 0 | | more two | | |"),
+                                  QStringLiteral("|   | | more three | | |"),
+                                  QStringLiteral("|2|S|Second|ID|002|")})
+            << "loaded" << 3
+            << QStringList{QStringLiteral("c 9,1=more one\nmore two\nmore three"),
+                           QStringLiteral("c 9,2="), QStringLiteral("9,2=Second")};
+
+        QTest::newRow("continuation lines run to the end of the file")
+            << QString()
+            << report(logHeader(QStringLiteral("1")) +
+                      QStringList{QStringLiteral("|1|E|First|ID|001|"),
+                                  QStringLiteral("| | | tail one | | |"),
+                                  QStringLiteral("| | | tail two | | |")})
+            << "loaded" << 2 << QStringList{QStringLiteral("c 9,1=tail one\ntail two")};
+
+        QTest::newRow("a label line right after a continuation run is dropped")
+            << QString()
+            << report(logHeader(QStringLiteral("1")) +
+                      QStringList{QStringLiteral("|1|E|First|ID|001|"),
+                                  QStringLiteral("| | | more | | |"),
+                                  QStringLiteral("External ID         NEW"),
+                                  QStringLiteral("|2|I|Second|ID|002|")})
+            << "loaded" << 3
+            << QStringList{QStringLiteral("1,2=EXT-1"), QStringLiteral("c 9,1=more")};
+
+        QTest::newRow("header fields carry over to a log that lacks them")
+            << QString()
+            << report(logHeader(QStringLiteral("1")) +
+                      QStringList{QStringLiteral("|1|E|First|ID|001|"),
+                                  QStringLiteral("Log number          2"),
+                                  QStringLiteral("|1|S|Second|ID|001|")})
+            << "loaded" << 3
+            << QStringList{QStringLiteral("0,2=2"), QStringLiteral("1,2=EXT-1"),
+                           QStringLiteral("6,2=JSMITH")};
+
+        QTest::newRow("a message before any date line shows day zero and midnight")
+            << QString() << report(QStringList{QStringLiteral("|1|E|First|ID|001|")}) << "loaded"
+            << 2 << QStringList{QStringLiteral("4,1=30.12.1899"), QStringLiteral("5,1=00:00:00")};
+
+        QTest::newRow("labels must start in column 1 and match case")
+            << QString()
+            << report(QStringList{QStringLiteral(" Log number          9"),
+                                  QStringLiteral("LOG NUMBER          8"),
+                                  QStringLiteral("|1|E|First|ID|001|")})
+            << "loaded" << 2 << QStringList{QStringLiteral("0,1=")};
+
+        QTest::newRow("15 dashes and 60 are dash lines, 14 are ignored")
+            << QString()
+            << report(logHeader(QStringLiteral("1")) +
+                      QStringList{QString(15, QLatin1Char('-')), QString(14, QLatin1Char('-')),
+                                  QStringLiteral("|1|E|First|ID|001|")})
+            << "loaded" << 2 << QStringList{QStringLiteral("9,1=First")};
+
+        QTest::newRow("date without time")
+            << QString()
+            << report(QStringList{QStringLiteral("|1|E|Before|ID|001|"),
+                                  QStringLiteral("Date/Time/User      03.11.2026 14:05:09"),
+                                  QStringLiteral("|2|E|After|ID|002|")})
+            << "'' is not a valid time" << 2 << QStringList{QStringLiteral("9,1=Before")};
+
+        QTest::newRow("date that does not convert")
+            << QString()
+            << report(QStringList{QStringLiteral("|1|E|Before|ID|001|"),
+                                  QStringLiteral("Date/Time/User      32.13.2026 14:05:09 U")})
+            << "'32.13.2026' is not a valid date" << 2 << QStringList{QStringLiteral("9,1=Before")};
+
+        QTest::newRow("time that does not convert")
+            << QString()
+            << report(QStringList{QStringLiteral("Date/Time/User      03.11.2026 25:05:09 U")})
+            << "'25:05:09' is not a valid time" << 1 << QStringList();
+
+        QTest::newRow("user may hold blanks")
+            << QString()
+            << report(QStringList{QStringLiteral("Date/Time/User      03.11.2026   14:05:09   John  Smith  "),
+                                  QStringLiteral("|1|E|x|ID|001|")})
+            << "loaded" << 2 << QStringList{QStringLiteral("6,1=John  Smith")};
+
+        QTest::newRow("Spanish object label swallows the subobject line")
+            << QString()
+            << QStringList{QStringLiteral("03.11.2026     Visualizar logs de aplicación     1"),
+                           QString(), kDash, QStringLiteral("Objeto              ZOBJ"),
+                           QStringLiteral("Objeto inferior     ZSUB"),
+                           QStringLiteral("|1|E|x|ID|001|")}
+            << "loaded" << 2
+            << QStringList{QStringLiteral("2,1=inferior     ZSUB"), QStringLiteral("3,1=")};
+
+        QTest::newRow("an empty log-number label takes every record line")
+            << QStringLiteral("[ID_LOG_NUMBER]\nEnglish=\n")
+            << report(logHeader(QStringLiteral("1")) +
+                      QStringList{QStringLiteral("|1|E|First|ID|001|")})
+            << "loaded" << 1 << QStringList();
+
+        QTest::newRow("a changed title in the settings hides the standard one")
+            << QStringLiteral("[ID_HEADER]\nEnglish=My Logs\n") << report({}) << "unrecognised"
+            << 1 << QStringList();
+
+        QTest::newRow("a changed title is no title either")
+            << QStringLiteral("[ID_HEADER]\nEnglish=My Logs\n")
+            << QStringList{QStringLiteral("03.11.2026     My Logs     1")} << "unrecognised" << 1
+            << QStringList();
+
+        QTest::newRow("settings labels replace the built-in ones")
+            << QStringLiteral("[ID_LOG_NUMBER]\nEnglish=Protocol\n")
+            << report(QStringList{QStringLiteral("Protocol 77"), QStringLiteral("Log number 5"),
+                                  QStringLiteral("|1|E|x|ID|001|")})
+            << "loaded" << 2 << QStringList{QStringLiteral("0,1=77")};
+    }
+
+    void reads()
+    {
+        QFETCH(QString, ini);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, result);
+        QFETCH(int, rowCount);
+        QFETCH(QStringList, cells);
+        if (!ini.isEmpty())
+            writeIni(ini);
+
+        StringGrid grid;
+        tyColums columns(ColumnCount);
+        SetDefaultFieldDescr(columns);
+        InitColumns(m_ini, columns, false);
+        const Outcome out = run(lines, grid, columns);
+        QCOMPARE(out.result, result);
+        QCOMPARE(grid.RowCount(), rowCount);
+        QCOMPARE(grid.FixedRows(), rowCount >= 2 ? 1 : 0);
+        for (const QString& check : cells) {
+            const bool comment = check.startsWith(QLatin1String("c "));
+            const QString spec = comment ? check.mid(2) : check;
+            const qsizetype eq = spec.indexOf(QLatin1Char('='));
+            const QStringList at = spec.left(eq).split(QLatin1Char(','));
+            const int col = at[0].toInt();
+            const int row = at[1].toInt();
+            const QString expected = spec.mid(eq + 1);
+            const QString actual = comment ? grid.Comment(col, row) : grid.Cells(col, row);
+            QVERIFY2(actual == expected, qPrintable(QStringLiteral("%1: got '%2'").arg(check, actual)));
+        }
+    }
+
+    void headerBlock_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("header");
+        const QStringList info{QStringLiteral("File generation date = 03.11.2026"),
+                               QStringLiteral("Language = English"), QString()};
+        QTest::newRow("title only") << QStringList{kTitle} << info;
+        QTest::newRow("block up to the dash line")
+            << QStringList{kTitle, QStringLiteral("anything"), QStringLiteral("  Client 100"),
+                           QString(14, QLatin1Char('-')), QString(), kDash,
+                           QStringLiteral("after")}
+            << info + QStringList{QStringLiteral("  Client 100"), QString(14, QLatin1Char('-')),
+                                  QString()};
+        QTest::newRow("dash on line 3") << QStringList{kTitle, QString(), kDash, QStringLiteral("x")}
+                                        << info;
+        QTest::newRow("no closing dash line")
+            << QStringList{kTitle, QString(), QStringLiteral("a"), QStringLiteral("|1|E|x|ID|1|")}
+            << info + QStringList{QStringLiteral("a"), QStringLiteral("|1|E|x|ID|1|")};
+        QTest::newRow("leading blanks give day zero")
+            << QStringList{QStringLiteral("     Display Application Logs     1")}
+            << QStringList{QStringLiteral("File generation date = 30.12.1899"),
+                           QStringLiteral("Language = English"), QString()};
+        QTest::newRow("a date that does not convert gives day zero")
+            << QStringList{QStringLiteral("yesterday     Display Application Logs     1")}
+            << QStringList{QStringLiteral("File generation date = 30.12.1899"),
+                           QStringLiteral("Language = English"), QString()};
+        QTest::newRow("Chinese")
+            << QStringList{QStringLiteral("03.11.2026     显示应用程序日志     1")}
+            << QStringList{QStringLiteral("File generation date = 03.11.2026"),
+                           QStringLiteral("Language = Chinese"), QString()};
+        QTest::newRow("Polish")
+            << QStringList{QStringLiteral("03.11.2026     Wyświetlanie logów aplikacji     Strona 1")}
+            << QStringList{QStringLiteral("File generation date = 03.11.2026"),
+                           QStringLiteral("Language = Polish"), QString()};
+    }
+
+    void headerBlock()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, header);
+        StringGrid grid;
+        tyColums columns(ColumnCount);
+        const Outcome out = run(lines, grid, columns);
+        QCOMPARE(out.result, QStringLiteral("loaded"));
+        QCOMPARE(out.header, header);
+        QCOMPARE(grid.RowCount(), 1);
+    }
+
+    void textMaxtWidthFollowsTheLongestText()
+    {
+        StringGrid grid;
+        tyColums columns(ColumnCount);
+        InitColumns(m_ini, columns, false);
+        run(report(logHeader(QStringLiteral("12345")) +
+                   QStringList{QStringLiteral("|1|E|short|ID|001|"),
+                               QStringLiteral("|1234|W|a much longer text|IDENT|2|")}),
+            grid, columns);
+        const QList<int> expected{5, 9, 4, 4, 10, 8, 6, 4, 1, 18, 5, 3};
+        for (int c = 0; c < ColumnCount; ++c)
+            QCOMPARE(columns[c].TextMaxtWidth, expected[c]);
+    }
+
+    void parseMessageLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<QString>("t");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("no");
+        QTest::newRow("full") << "|  3 | E | text | ID | 042 |" << 3 << "E" << "text" << "ID" << "042";
+        QTest::newRow("continuation, empty position") << "| | | more | | |" << 0 << "LongText"
+                                                      << "more" << "" << "";
+        QTest::newRow("continuation, zero position") << "|0| | more | | |" << 0 << "LongText"
+                                                     << "more" << "" << "";
+        QTest::newRow("no bars after the first") << "|nothing" << 0 << "" << "" << "" << "";
+        QTest::newRow("not a number") << "|1a|E|x|y|z|" << 0 << "E" << "x" << "y" << "z";
+        QTest::newRow("out of range") << "|99999999999|E|x|y|z|" << 0 << "E" << "x" << "y" << "z";
+        QTest::newRow("zero with an ID is no continuation") << "|0||x|ID||" << 0 << "" << "x"
+                                                            << "ID" << "";
+    }
+
+    void parseMessageLine()
+    {
+        QFETCH(QString, line);
+        tyLog log;
+        log.LongText = {QStringLiteral("earlier")};
+        ParseMessageLine(line, log);
+        QTEST(log.Ms, "ms");
+        QTEST(log.T, "t");
+        QTEST(log.MessageText, "text");
+        QTEST(log.ID, "id");
+        QTEST(log.No, "no");
+        // Parsing never empties the gathered continuation texts.
+        QCOMPARE(log.LongText.first(), QStringLiteral("earlier"));
+        QCOMPARE(log.LongText.size(), log.T == QLatin1String("LongText") ? 2 : 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReader)
+#include "tst_reader.moc"
