@@ -1,0 +1,589 @@
+#include "viewer/uMain.h"
+
+#include "common/uLabels.h"
+#include "platform/base/Errors.h"
+#include "platform/base/TextFile.h"
+#include "platform/excel/GridExcelExport.h"
+#include "platform/gridtools/TAdvGridFilterPanel.h"
+#include "platform/gridtools/TAdvGridFindDialog.h"
+#include "platform/widgets/ErrorHandler.h"
+#include "platform/widgets/TAdvStringGrid.h"
+#include "viewer/logic/uLogReader.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+constexpr int kPumpIntervalMs = 30;
+
+// Restores the cursor however the operation ends.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QWidget* framed(QWidget* parent, QWidget* content, const QString& name)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(name);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(content);
+    return panel;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    frmMain = this;
+    buildWindow();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (frmMain == this)
+        frmMain = nullptr;
+}
+
+QPushButton* TfrmMain::makeButton(const QString& name, const QString& caption,
+                                  const QString& theme, const QString& fallback, int width,
+                                  const QString& accessibleName)
+{
+    auto* b = new QPushButton(caption, pnlBottom);
+    b->setObjectName(name);
+    b->setIcon(QIcon::fromTheme(theme, QIcon(fallback)));
+    b->setFixedHeight(25);
+    b->setMinimumWidth(width);
+    if (caption.isEmpty())
+        b->setFixedWidth(std::max(width, 25));
+    b->setAccessibleName(accessibleName);
+    b->setToolTip(accessibleName);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void TfrmMain::buildWindow()
+{
+    resize(905, 559);
+
+    // Command bar.
+    pnlBottom = new QWidget(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->setFixedHeight(33);
+    auto* bar = new QHBoxLayout(pnlBottom);
+    bar->setContentsMargins(4, 4, 4, 4);
+    bar->setSpacing(0);
+
+    bbtAbout = makeButton(QStringLiteral("bbtAbout"), QString(), QStringLiteral("help-about"),
+                          QStringLiteral(":/icons/about.svg"), 25, tr("About"));
+    bbtConfig = makeButton(QStringLiteral("bbtConfig"), QString(),
+                           QStringLiteral("preferences-system"),
+                           QStringLiteral(":/icons/config.svg"), 25, tr("Configuration"));
+    bbtOpen = makeButton(QStringLiteral("bbtOpen"), QStringLiteral("&Open"),
+                         QStringLiteral("document-open"), QStringLiteral(":/icons/open.svg"), 84,
+                         tr("Open"));
+    bbtColumns = makeButton(QStringLiteral("bbtColumns"), QStringLiteral("Columns"),
+                            QStringLiteral("view-list-details"),
+                            QStringLiteral(":/icons/columns.svg"), 75, tr("Columns"));
+    bbtFind = makeButton(QStringLiteral("bbtFind"), QStringLiteral("Find"),
+                         QStringLiteral("edit-find"), QStringLiteral(":/icons/find.svg"), 75,
+                         tr("Find"));
+    bbtExcelExport = makeButton(QStringLiteral("bbtExcelExport"), QStringLiteral("Excel Export"),
+                                QStringLiteral("x-office-spreadsheet"),
+                                QStringLiteral(":/icons/excel.svg"), 98, tr("Excel Export"));
+    bbtExport = makeButton(QStringLiteral("bbtExport"), QStringLiteral("Export"),
+                           QStringLiteral("document-save-as"), QStringLiteral(":/icons/export.svg"),
+                           98, tr("Export"));
+    bbtClose = makeButton(QStringLiteral("bbtClose"), QStringLiteral("&Close"),
+                          QStringLiteral("window-close"), QStringLiteral(":/icons/close.svg"), 75,
+                          tr("Close"));
+    bbtOpen->setDefault(true);
+
+    ProgressBar = new QProgressBar(pnlBottom);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setAccessibleName(tr("Progress"));
+    ProgressBar->setFixedHeight(25);
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The bar's slot keeps its room while the bar is hidden, so Close stays on the right.
+    QSizePolicy keep = ProgressBar->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    ProgressBar->setSizePolicy(keep);
+    ProgressBar->hide();
+
+    bar->addWidget(bbtAbout);
+    bar->addSpacing(8);
+    bar->addWidget(bbtConfig);
+    bar->addSpacing(16);
+    bar->addWidget(bbtOpen);
+    bar->addSpacing(8);
+    bar->addWidget(bbtColumns);
+    bar->addSpacing(16);
+    bar->addWidget(bbtFind);
+    bar->addSpacing(8);
+    bar->addWidget(bbtExcelExport);
+    bar->addSpacing(8);
+    bar->addWidget(bbtExport);
+    bar->addSpacing(16);
+    bar->addWidget(ProgressBar, 1);
+    bar->addSpacing(16);
+    bar->addWidget(bbtClose);
+
+    // Pages.
+    pnlClient = new QWidget(this);
+    pnlClient->setObjectName(QStringLiteral("pnlClient"));
+    auto* client = new QVBoxLayout(pnlClient);
+    client->setContentsMargins(4, 4, 4, 4);
+    PageControl = new QTabWidget(pnlClient);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    client->addWidget(PageControl);
+
+    AdvStringGrid = new TAdvStringGrid;
+    AdvStringGrid->setObjectName(QStringLiteral("AdvStringGrid"));
+    tshGrid = framed(PageControl, AdvStringGrid, QStringLiteral("tshGrid"));
+
+    AdvGridFilterPanel = new TAdvGridFilterPanel;
+    AdvGridFilterPanel->setObjectName(QStringLiteral("AdvGridFilterPanel"));
+    tshFilter = framed(PageControl, framed(nullptr, AdvGridFilterPanel, QStringLiteral("Panel1")),
+                       QStringLiteral("tshFilter"));
+    tshFilter->layout()->setContentsMargins(0, 0, 0, 0);
+
+    memHeader = new QPlainTextEdit;
+    memHeader->setObjectName(QStringLiteral("memHeader"));
+    memHeader->setReadOnly(true);
+    memHeader->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memHeader->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    memHeader->setAccessibleName(tr("Report header"));
+    tshHeader = framed(PageControl, framed(nullptr, memHeader, QStringLiteral("Panel3")),
+                       QStringLiteral("tshHeader"));
+    tshHeader->layout()->setContentsMargins(0, 0, 0, 0);
+
+    PageControl->addTab(tshGrid, QIcon::fromTheme(QStringLiteral("view-grid"),
+                                                  QIcon(QStringLiteral(":/icons/grid.svg"))),
+                        QStringLiteral("Grid"));
+    PageControl->addTab(tshFilter, QIcon::fromTheme(QStringLiteral("view-filter"),
+                                                    QIcon(QStringLiteral(":/icons/filter.svg"))),
+                        QStringLiteral("Filter"));
+    PageControl->addTab(tshHeader, QIcon::fromTheme(QStringLiteral("text-x-generic"),
+                                                    QIcon(QStringLiteral(":/icons/header.svg"))),
+                        QStringLiteral("Header"));
+    PageControl->setCurrentWidget(tshGrid);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+    main->addWidget(pnlClient, 1);
+    main->addWidget(pnlBottom);
+
+    // Tab order of the command bar.
+    setTabOrder(bbtAbout, bbtOpen);
+    setTabOrder(bbtOpen, bbtColumns);
+    setTabOrder(bbtColumns, bbtFind);
+    setTabOrder(bbtFind, bbtExcelExport);
+    setTabOrder(bbtExcelExport, bbtClose);
+    setTabOrder(bbtClose, PageControl);
+    setTabOrder(PageControl, bbtExport);
+    setTabOrder(bbtExport, bbtConfig);
+
+    // The components that live as long as the window.
+    OpenTextFileDialog = new QFileDialog(this);
+    OpenTextFileDialog->setObjectName(QStringLiteral("OpenTextFileDialog"));
+    OpenTextFileDialog->setFileMode(QFileDialog::ExistingFile);
+    OpenTextFileDialog->setAcceptMode(QFileDialog::AcceptOpen);
+
+    SaveDialog = new QFileDialog(this);
+    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
+    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog->setFileMode(QFileDialog::AnyFile);
+    SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    SaveDialog->setNameFilters({QStringLiteral("Excel file (*.xls)"),
+                                QStringLiteral("Excel file (*.xlsx)")});
+
+    AdvGridFindDialog = new TAdvGridFindDialog(this);
+    AdvGridFindDialog->setObjectName(QStringLiteral("AdvGridFindDialog"));
+    AdvGridFindDialog->SetGrid(AdvStringGrid);
+
+    connect(bbtAbout, &QPushButton::clicked, this, &TfrmMain::bbtAboutClick);
+    connect(bbtConfig, &QPushButton::clicked, this, &TfrmMain::bbtConfigClick);
+    connect(bbtOpen, &QPushButton::clicked, this, &TfrmMain::bbtOpenClick);
+    connect(bbtColumns, &QPushButton::clicked, this, &TfrmMain::bbtColumnsClick);
+    connect(bbtFind, &QPushButton::clicked, this, &TfrmMain::bbtFindClick);
+    connect(bbtExcelExport, &QPushButton::clicked, this, &TfrmMain::bbtExcelExportClick);
+    connect(bbtExport, &QPushButton::clicked, this, &TfrmMain::bbtExportClick);
+    connect(bbtClose, &QPushButton::clicked, this, &TfrmMain::bbtCloseClick);
+    connect(AdvGridFilterPanel, &TAdvGridFilterPanel::OnApplyFilter, this,
+            &TfrmMain::AdvGridFilterPanelApplyFilter);
+
+    StringGrid& g = AdvStringGrid->Grid();
+    g.OnGetCellColor = [this](int row, int col, TCellLook& look) {
+        AdvStringGridGetCellColor(row, col, look);
+    };
+    g.OnGetAlignment = [this](int row, int col, TAlignment& a) {
+        AdvStringGridGetAlignment(row, col, a);
+    };
+    AdvGridFilterPanel->SetGrid(AdvStringGrid);
+
+    bbtOpen->setFocus();
+}
+
+void TfrmMain::FormCreate()
+{
+    setWindowTitle(QGuiApplication::applicationDisplayName());
+    FFicherINI = DefaultSettingsFilePath();
+    FColumns.resize(ColumnCount);
+    SetDefaultFieldDescr();
+    InitColumns(FColumns, true);
+    LoadColors();
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmMain::FormShow()
+{
+    UpdateButtons();
+}
+
+void TfrmMain::UpdateButtons()
+{
+    auto rows = [this] { return AdvStringGrid->Grid().RowCount() >= 2; };
+    bbtAbout->setEnabled(true);
+    bbtOpen->setEnabled(true);
+    bbtFind->setEnabled(rows());
+    bbtExcelExport->setEnabled(rows());
+    bbtColumns->setEnabled(rows());
+    bbtExport->setEnabled(rows());
+    PageControl->setTabVisible(PageControl->indexOf(tshFilter), rows());
+    tshFilter->setVisible(rows());
+    PageControl->setCurrentWidget(tshFilter);
+    PageControl->setCurrentWidget(tshGrid);
+}
+
+void TfrmMain::InitColumns(tyColums& pColumns, bool pINI)
+{
+    ::InitColumns(FFicherINI, pColumns, pINI);
+}
+
+QString TfrmMain::ReadHeaderLabel(const QString& language) const
+{
+    return ::ReadHeaderLabel(FFicherINI, language);
+}
+
+void TfrmMain::LoadLabels()
+{
+    TLabels labels{F_ID_LOG_NUMBER, F_ID_EXTERNAL_ID, F_ID_OBJECT, F_ID_SUB_OBJECT,
+                   F_ID_DATE_TIME_USER};
+    ::LoadLabels(FFicherINI, FLangue, labels);
+    F_ID_LOG_NUMBER = labels.LogNumber;
+    F_ID_EXTERNAL_ID = labels.ExternalID;
+    F_ID_OBJECT = labels.Object;
+    F_ID_SUB_OBJECT = labels.SubObject;
+    F_ID_DATE_TIME_USER = labels.DateTimeUser;
+}
+
+void TfrmMain::LoadColors()
+{
+    ::LoadColors(FFicherINI, FColors);
+}
+
+void TfrmMain::SetDefaultFieldDescr()
+{
+    ::SetDefaultFieldDescr(FColumns);
+}
+
+void TfrmMain::AdvStringGridGetCellColor(int ARow, int ACol, TCellLook& look) const
+{
+    if (ACol != colType)
+        return;
+    const QString text = AdvStringGrid->Grid().Cells(ACol, ARow);
+    const QStringView s = StripBlanks(text);
+    if (s.isEmpty())
+        return;
+    const tyColor* pair = nullptr;
+    switch (s[0].unicode()) {
+    case u'S':
+        pair = &FColors.S;
+        break;
+    case u'I':
+        pair = &FColors.I;
+        break;
+    case u'W':
+        pair = &FColors.W;
+        break;
+    case u'E':
+        pair = &FColors.E;
+        break;
+    case u'A':
+        pair = &FColors.A;
+        break;
+    default:
+        return;
+    }
+    look.HasBrush = true;
+    look.Brush = pair->B;
+    look.HasFont = true;
+    look.Font = pair->F;
+    look.Bold = true;
+}
+
+void TfrmMain::AdvStringGridGetAlignment(int ARow, int ACol, TAlignment& HAlign) const
+{
+    Q_UNUSED(ARow);
+    if (ACol >= 0 && ACol < FColumns.size())
+        HAlign = FColumns[ACol].HAlign;
+}
+
+void TfrmMain::AdvGridFilterPanelApplyFilter()
+{
+    PageControl->setCurrentWidget(tshGrid);
+}
+
+bool TfrmMain::startOperation()
+{
+    // Pending events run during long operations; they must not start a second one.
+    if (m_loading)
+        return false;
+    m_loading = true;
+    m_closeRequested = false;
+    m_pumpTimer.start();
+    AdvGridFindDialog->setEnabled(false);
+    return true;
+}
+
+void TfrmMain::endOperation()
+{
+    m_loading = false;
+    AdvGridFindDialog->setEnabled(true);
+    if (m_closeRequested)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+bool TfrmMain::keepResponsive(int position)
+{
+    if (m_pumpTimer.elapsed() < kPumpIntervalMs)
+        return !m_closeRequested;
+    ProgressBar->setValue(position);
+    flushHeaderLines();
+    QCoreApplication::processEvents();
+    m_pumpTimer.restart();
+    return !m_closeRequested;
+}
+
+void TfrmMain::flushHeaderLines()
+{
+    if (m_pendingHeader.isEmpty())
+        return;
+    memHeader->appendPlainText(m_pendingHeader.join(QLatin1Char('\n')));
+    m_pendingHeader.clear();
+}
+
+void TfrmMain::bbtOpenClick()
+{
+    if (m_loading)
+        return;
+    if (OpenTextFileDialog->exec() != QDialog::Accepted)
+        return;
+    const QStringList files = OpenTextFileDialog->selectedFiles();
+    if (files.isEmpty())
+        return;
+    RunCommand([&] { OpenFile(files.first()); });
+}
+
+void TfrmMain::OpenFile(const QString& fileName)
+{
+    if (!startOperation())
+        return;
+    WaitCursor wait;
+    StringGrid& grid = AdvStringGrid->Grid();
+    grid.ClearAll();
+    grid.UnHideColumnsAll();
+    grid.BeginUpdate();
+    grid.SetRowCount(1);
+    memHeader->clear();
+    m_pendingHeader.clear();
+    AdvGridFilterPanel->ResetActiveFilter();
+    AdvGridFilterPanel->SetGrid(nullptr);
+    FLangue.clear();
+    for (tyColum& c : FColumns)
+        c.TextMaxtWidth = 0;
+
+    bool recognised = true;
+    try {
+        const TextLines lines = TextLines::LoadFromFile(fileName);
+        grid.ReserveRows(lines.Count() + 1);
+        ProgressBar->setMaximum(std::max(1, lines.Count()));
+        ProgressBar->setMinimum(0);
+        ProgressBar->setValue(0);
+        ProgressBar->setVisible(true);
+
+        TLogReaderHost host;
+        host.ReadHeaderLabel = [this](const QString& language) {
+            return ReadHeaderLabel(language);
+        };
+        host.LoadLabels = [this](const QString& language, TLabels& labels) {
+            FLangue = language;
+            LoadLabels();
+            labels = {F_ID_LOG_NUMBER, F_ID_EXTERNAL_ID, F_ID_OBJECT, F_ID_SUB_OBJECT,
+                      F_ID_DATE_TIME_USER};
+        };
+        host.AddHeaderLine = [this](const QString& line) { m_pendingHeader.append(line); };
+        host.LineHandled = [this](int n) { return keepResponsive(n); };
+
+        TLogReader reader(grid, FColumns, std::move(host));
+        recognised = reader.Run(lines) != TLogReader::Result::Unrecognised;
+    } catch (...) {
+        // The load ends here; the rows read so far stay and the window leaves the loading
+        // state before the error is shown.
+        finishLoad();
+        UpdateButtons();
+        throw;
+    }
+    finishLoad();
+    if (m_closeRequested)
+        return;
+    if (!recognised) {
+        QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                        QStringLiteral("The format of this file is unknown"), QMessageBox::Ok,
+                        this);
+        box.setObjectName(QStringLiteral("UnknownFormatBox"));
+        box.exec();
+    }
+    UpdateButtons();
+}
+
+void TfrmMain::finishLoad()
+{
+    StringGrid& grid = AdvStringGrid->Grid();
+    flushHeaderLines();
+    AdvStringGrid->AutoSizeColumns(true, 4);
+    while (grid.IsUpdating())
+        grid.EndUpdate();
+    for (int c = 0; c < FColumns.size(); ++c) {
+        if (FColumns[c].Hidden)
+            grid.HideColumn(c);
+    }
+    ProgressBar->setVisible(false);
+    AdvGridFilterPanel->SetGrid(AdvStringGrid);
+    endOperation();
+}
+
+void TfrmMain::bbtAboutClick()
+{
+    // The about box arrives with its own dialog.
+}
+
+void TfrmMain::bbtConfigClick()
+{
+    // The configuration dialog arrives with its own dialog.
+}
+
+void TfrmMain::bbtColumnsClick()
+{
+    // The column manager arrives with its own dialog.
+}
+
+void TfrmMain::bbtFindClick()
+{
+    if (m_loading)
+        return;
+    if (AdvStringGrid->Grid().RowCount() >= 2)
+        AdvGridFindDialog->Execute();
+}
+
+void TfrmMain::bbtExcelExportClick()
+{
+    if (m_loading)
+        return;
+    if (SaveDialog->exec() != QDialog::Accepted)
+        return;
+    const QStringList files = SaveDialog->selectedFiles();
+    if (files.isEmpty())
+        return;
+    const QString fileName = files.first();
+    // The dialog offers the last name again next time.
+    SaveDialog->selectFile(fileName);
+    RunCommand([&] {
+        if (!startOperation())
+            return;
+        struct Done {
+            TfrmMain* w;
+            ~Done()
+            {
+                w->ProgressBar->setVisible(false);
+                w->endOperation();
+            }
+        } done{this};
+        WaitCursor wait;
+        TAdvGridExcelExport exporter;
+        exporter.AdvStringGrid = &AdvStringGrid->Grid();
+        exporter.OnProgress = [this](int pos, int total) {
+            ProgressBar->setMaximum(std::max(1, total));
+            ProgressBar->setVisible(true);
+            keepResponsive(pos);
+        };
+        exporter.ExportGridToWorkbookFile(fileName, QString());
+    });
+}
+
+void TfrmMain::bbtExportClick()
+{
+    if (m_loading)
+        return;
+}
+
+void TfrmMain::bbtCloseClick()
+{
+    close();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_loading) {
+        // The load stops at its next line and the window closes then.
+        m_closeRequested = true;
+        event->ignore();
+        return;
+    }
+    AdvGridFindDialog->close();
+    QWidget::closeEvent(event);
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* event)
+{
+    // Open is the default command: Enter runs it wherever the focus is, unless the focused
+    // control uses the key itself.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        if (bbtOpen->isEnabled()) {
+            bbtOpen->click();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Acting on modal windows from tests: a timer polls for the active modal widget and hands it
+// to a callback, which returns true once it has dealt with it.
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+inline void WhenModal(const std::function<bool(QWidget*)>& act, int tries = 1000)
+{
+    auto* timer = new QTimer(qApp);
+    auto left = std::make_shared<int>(tries);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, left] {
+        QWidget* w = QApplication::activeModalWidget();
+        if ((w && act(w)) || --*left <= 0) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+// Answers the next file dialog with a file name (or cancels it when the name is empty).
+inline void AnswerFileDialog(const QString& fileName)
+{
+    WhenModal([fileName](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (!dialog)
+            return false;
+        if (fileName.isEmpty()) {
+            dialog->reject();
+            return true;
+        }
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!edit)
+            return false;
+        edit->setText(fileName);
+        dialog->accept();
+        return true;
+    });
+}
+
+// Closes the next message box, recording its text.
+inline void CloseMessageBox(QString* text, QMessageBox::Icon* icon = nullptr)
+{
+    WhenModal([text, icon](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box)
+            return false;
+        *text = box->text();
+        if (icon)
+            *icon = box->icon();
+        box->accept();
+        return true;
+    });
+}

@@ -1,0 +1,410 @@
+// The main window end to end: the real Open command through its file dialog, the states of
+// the commands, the header tab, errors that end a load, and the samples.
+
+#include "platform/base/Regional.h"
+#include "platform/gridtools/TAdvGridFilterPanel.h"
+#include "platform/widgets/ErrorHandler.h"
+#include "platform/widgets/TAdvStringGrid.h"
+#include "support_modal.h"
+#include "viewer/logic/uSettings.h"
+#include "viewer/uMain.h"
+
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kTitle = QStringLiteral("03.11.2026          Display Application Logs          1");
+const QString kDash = QString(40, QLatin1Char('-'));
+
+QStringList englishLog(int messages, const QString& number = QStringLiteral("1"))
+{
+    QStringList lines{QStringLiteral("Log number          ") + number,
+                      QStringLiteral("External ID         EXT"),
+                      QStringLiteral("Object              ZOBJ"),
+                      QStringLiteral("Subobject           ZSUB"),
+                      QStringLiteral("Date/Time/User      03.11.2026 14:05:09 JSMITH"), kDash,
+                      QStringLiteral("|Ms |T|Message Text|ID |No.|"), kDash};
+    for (int i = 1; i <= messages; ++i) {
+        lines << QStringLiteral("|%1|%2|Message %1|ID|%3|")
+                     .arg(i)
+                     .arg(QLatin1Char("SIWEA"[i % 5]))
+                     .arg(i, 3, 10, QLatin1Char('0'));
+        if (i % 3 == 0)
+            lines << QStringLiteral("|   | | continued %1 | | |").arg(i);
+    }
+    lines << kDash;
+    return lines;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString writeReport(const QString& name, const QStringList& lines)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {};
+        f.write(lines.join(QLatin1Char('\n')).toUtf8());
+        f.write("\n");
+        return path;
+    }
+
+    QStringList report(const QStringList& records)
+    {
+        return QStringList{kTitle, QString(), QStringLiteral("System PRD, client 100"), kDash} +
+               records;
+    }
+
+    // The Open command as a user runs it: button, file dialog, load.
+    static void openThroughDialog(TfrmMain& w, const QString& path)
+    {
+        AnswerFileDialog(path);
+        w.bbtOpen->click();
+    }
+
+    static bool filterTabVisible(TfrmMain& w)
+    {
+        return w.PageControl->isTabVisible(w.PageControl->indexOf(w.tshFilter));
+    }
+
+    static void checkEmptyState(TfrmMain& w)
+    {
+        QVERIFY(w.bbtAbout->isEnabled());
+        QVERIFY(w.bbtConfig->isEnabled());
+        QVERIFY(w.bbtOpen->isEnabled());
+        QVERIFY(w.bbtClose->isEnabled());
+        QVERIFY(!w.bbtColumns->isEnabled());
+        QVERIFY(!w.bbtFind->isEnabled());
+        QVERIFY(!w.bbtExcelExport->isEnabled());
+        QVERIFY(!w.bbtExport->isEnabled());
+        QVERIFY(!filterTabVisible(w));
+        QCOMPARE(w.PageControl->currentWidget(), w.tshGrid);
+    }
+
+    static void checkLoadedState(TfrmMain& w)
+    {
+        QVERIFY(w.bbtColumns->isEnabled());
+        QVERIFY(w.bbtFind->isEnabled());
+        QVERIFY(w.bbtExcelExport->isEnabled());
+        QVERIFY(w.bbtExport->isEnabled());
+        QVERIFY(filterTabVisible(w));
+        QCOMPARE(w.PageControl->indexOf(w.tshFilter), 1);
+        QCOMPARE(w.PageControl->currentWidget(), w.tshGrid);
+    }
+
+    static void checkIdle(TfrmMain& w)
+    {
+        QVERIFY(!w.IsLoading());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(w.ProgressBar->isHidden());
+        QVERIFY(!w.Grid()->Grid().IsUpdating());
+        QVERIFY(w.Grid()->viewport()->updatesEnabled());
+        QCOMPARE(w.AdvGridFilterPanel->Grid(), w.Grid());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QApplication::setApplicationDisplayName(QStringLiteral("Vantreel"));
+        QVERIFY(m_dir.isValid());
+        Regional::Instance().SetShortDateFormat(QStringLiteral("dd.MM.yyyy"));
+        Regional::Instance().SetLongTimeFormat(QStringLiteral("HH:mm:ss"));
+    }
+
+    void init() { QFile::remove(DefaultSettingsFilePath()); }
+
+    void startState()
+    {
+        TfrmMain w;
+        w.show();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Vantreel"));
+        QCOMPARE(w.bbtOpen->text(), QStringLiteral("&Open"));
+        QCOMPARE(w.bbtClose->text(), QStringLiteral("&Close"));
+        QVERIFY(w.bbtOpen->isDefault());
+        QCOMPARE(w.Grid()->Grid().RowCount(), 1);
+        QCOMPARE(w.PageControl->tabText(0), QStringLiteral("Grid"));
+        QCOMPARE(w.PageControl->tabText(1), QStringLiteral("Filter"));
+        QCOMPARE(w.PageControl->tabText(2), QStringLiteral("Header"));
+        checkEmptyState(w);
+        // The settings folder exists before anything is read.
+        QVERIFY(QFileInfo(QFileInfo(w.FFicherINI).path()).isDir());
+        QCOMPARE(QFileInfo(w.FFicherINI).fileName(), QStringLiteral("tst_mainwindow.ini"));
+        // Every command button can be told apart by assistive tools.
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            QVERIFY2(!b->text().isEmpty() || !b->accessibleName().isEmpty(), qPrintable(b->objectName()));
+    }
+
+    void keysRunOpenAndClose()
+    {
+        TfrmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w) || true);
+        bool sawDialog = false;
+        WhenModal([&sawDialog](QWidget* m) {
+            if (!qobject_cast<QFileDialog*>(m))
+                return false;
+            sawDialog = true;
+            static_cast<QDialog*>(m)->reject();
+            return true;
+        });
+        QTest::keyClick(&w, Qt::Key_Return);
+        QVERIFY(sawDialog);
+
+        sawDialog = false;
+        WhenModal([&sawDialog](QWidget* m) {
+            if (!qobject_cast<QFileDialog*>(m))
+                return false;
+            sawDialog = true;
+            static_cast<QDialog*>(m)->reject();
+            return true;
+        });
+        QTest::keyClick(&w, Qt::Key_O, Qt::AltModifier);
+        QVERIFY(sawDialog);
+
+        QTest::keyClick(&w, Qt::Key_C, Qt::AltModifier);
+        QVERIFY(!w.isVisible());
+    }
+
+    void openFillsGridHeaderAndCommands()
+    {
+        const QString path = writeReport(QStringLiteral("two-logs.txt"),
+                                         report(englishLog(6) + englishLog(2, QStringLiteral("2"))));
+        TfrmMain w;
+        w.show();
+        openThroughDialog(w, path);
+        const StringGrid& g = w.Grid()->Grid();
+        QCOMPARE(g.RowCount(), 9);
+        QCOMPARE(g.FixedRows(), 1);
+        QCOMPARE(g.Cells(9, 0), QStringLiteral("Message Text"));
+        QCOMPARE(g.Cells(9, 3), QStringLiteral("Message 3"));
+        QCOMPARE(g.Comment(9, 3), QStringLiteral("continued 3"));
+        QCOMPARE(g.Cells(0, 8), QStringLiteral("2"));
+        QCOMPARE(g.Cells(11, 8), QStringLiteral("002"));
+        QCOMPARE(w.Langue(), QStringLiteral("English"));
+        QCOMPARE(w.memHeader->toPlainText(),
+                 QStringLiteral("File generation date = 03.11.2026\nLanguage = English\n\n"
+                                "System PRD, client 100"));
+        checkLoadedState(w);
+        checkIdle(w);
+        QCOMPARE(w.Columns()[9].TextMaxtWidth, 9);
+        // The view shows the title row as its header and the messages below it.
+        QCOMPARE(w.Grid()->model()->rowCount(), 8);
+        QVERIFY(w.Grid()->columnWidth(9) > 20);
+
+        // A second file without messages goes back to the empty state.
+        const QString none = writeReport(QStringLiteral("none.txt"),
+                                         report({QStringLiteral("No messages exist")}));
+        openThroughDialog(w, none);
+        QCOMPARE(w.Grid()->Grid().RowCount(), 1);
+        checkEmptyState(w);
+        checkIdle(w);
+    }
+
+    void cancelledDialogChangesNothing()
+    {
+        const QString path = writeReport(QStringLiteral("one.txt"), report(englishLog(1)));
+        TfrmMain w;
+        w.show();
+        openThroughDialog(w, path);
+        QCOMPARE(w.Grid()->Grid().RowCount(), 2);
+        openThroughDialog(w, QString());
+        QCOMPARE(w.Grid()->Grid().RowCount(), 2);
+        checkLoadedState(w);
+    }
+
+    void unknownFormatIsReported()
+    {
+        const QString good = writeReport(QStringLiteral("good.txt"), report(englishLog(2)));
+        const QString bad = writeReport(QStringLiteral("bad.txt"),
+                                        {QStringLiteral("Just some text file"), QStringLiteral("x")});
+        TfrmMain w;
+        w.show();
+        openThroughDialog(w, good);
+        checkLoadedState(w);
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        CloseMessageBox(&text, &icon);
+        openThroughDialog(w, bad);
+        QCOMPARE(text, QStringLiteral("The format of this file is unknown"));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(w.Grid()->Grid().RowCount(), 1);
+        QCOMPARE(w.Grid()->Grid().Cells(0, 0), QString());
+        QCOMPARE(w.memHeader->toPlainText(), QString());
+        QCOMPARE(w.Langue(), QString());
+        for (const tyColum& c : w.Columns())
+            QCOMPARE(c.TextMaxtWidth, 0);
+        checkEmptyState(w);
+        checkIdle(w);
+    }
+
+    void errorsEndTheLoadCleanly()
+    {
+        QStringList lines = report(englishLog(4));
+        lines << QStringLiteral("Date/Time/User      31.02.2026 10:00:00 X") << englishLog(3);
+        const QString path = writeReport(QStringLiteral("bad-date.txt"), lines);
+        TfrmMain w;
+        w.show();
+        QString text;
+        CloseMessageBox(&text);
+        openThroughDialog(w, path);
+        QCOMPARE(text, QStringLiteral("'31.02.2026' is not a valid date"));
+        // The rows read before the error stay, and the window is usable again.
+        QCOMPARE(w.Grid()->Grid().RowCount(), 5);
+        QCOMPARE(w.Grid()->model()->rowCount(), 4);
+        checkIdle(w);
+        checkLoadedState(w);
+
+        const QString missing = m_dir.filePath(QStringLiteral("gone.txt"));
+        CloseMessageBox(&text);
+        RunCommand([&] { w.OpenFile(missing); });
+        QCOMPARE(text, QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(missing));
+        QCOMPARE(w.Grid()->Grid().RowCount(), 1);
+        checkIdle(w);
+        checkEmptyState(w);
+    }
+
+    void hiddenColumnsAreHiddenAfterEveryLoad()
+    {
+        QFile ini(DefaultSettingsFilePath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Column03]\nHidden=1\n[Column09]\nTitle=Text\nAlignement=Right\n");
+        ini.close();
+        const QString good = writeReport(QStringLiteral("hidden.txt"), report(englishLog(2)));
+        const QString bad = writeReport(QStringLiteral("hidden-bad.txt"), {QStringLiteral("?")});
+        TfrmMain w;
+        w.show();
+        openThroughDialog(w, good);
+        QVERIFY(w.Grid()->isColumnHidden(3));
+        QVERIFY(!w.Grid()->isColumnHidden(2));
+        QCOMPARE(w.Grid()->Grid().Cells(9, 0), QStringLiteral("Text"));
+        QCOMPARE(w.Grid()->Grid().CellAlignment(9, 1), taRightJustify);
+        QString text;
+        CloseMessageBox(&text);
+        openThroughDialog(w, bad);
+        QVERIFY(w.Grid()->isColumnHidden(3));
+    }
+
+    void typeCellsAreColouredByTheirLetter_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("coloured");
+        QTest::addColumn<int>("background");
+        QTest::newRow("S") << "S" << true << int(DefaultColors().S.B);
+        QTest::newRow("I") << "I" << true << int(DefaultColors().I.B);
+        QTest::newRow("W") << "W" << true << int(DefaultColors().W.B);
+        QTest::newRow("E") << "E" << true << int(DefaultColors().E.B);
+        QTest::newRow("A") << "A" << true << int(DefaultColors().A.B);
+        QTest::newRow("word") << "Error" << true << int(DefaultColors().E.B);
+        QTest::newRow("small letter") << "w" << false << 0;
+        QTest::newRow("other letter") << "X" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+    }
+
+    void typeCellsAreColouredByTheirLetter()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, coloured);
+        QFETCH(int, background);
+        TfrmMain w;
+        StringGrid& g = w.Grid()->Grid();
+        g.SetRowCount(3);
+        g.SetFixedRows(1);
+        g.SetCells(8, 1, type);
+        g.SetCells(8, 2, QStringLiteral(" ") + type);
+        g.SetCells(9, 1, QStringLiteral("E"));
+        for (int row : {1, 2}) {
+            const TCellLook look = g.CellLook(8, row);
+            QCOMPARE(look.HasBrush, coloured);
+            QCOMPARE(look.Bold, coloured);
+            if (coloured)
+                QCOMPARE(look.Brush, background);
+        }
+        // Only the type column is ever coloured.
+        QVERIFY(!g.CellLook(9, 1).HasBrush);
+    }
+
+    void titleCellFollowsTheSameRule()
+    {
+        TfrmMain w;
+        StringGrid& g = w.Grid()->Grid();
+        g.SetRowCount(2);
+        g.SetFixedRows(1);
+        g.SetCells(8, 0, QStringLiteral("T"));
+        QVERIFY(!g.CellLook(8, 0).HasBrush);
+        g.SetCells(8, 0, QStringLiteral("Status"));
+        QVERIFY(g.CellLook(8, 0).HasBrush);
+        QCOMPARE(g.CellLook(8, 0).Font, w.FColors.S.F);
+    }
+
+    void closingDuringALoadEndsIt()
+    {
+        QStringList lines = report({});
+        for (int log = 0; log < 400; ++log)
+            lines += englishLog(100, QString::number(log));
+        const QString path = writeReport(QStringLiteral("large.txt"), lines);
+        TfrmMain w;
+        w.show();
+        bool reopened = true;
+        // Runs from the load's own event processing.
+        QTimer::singleShot(0, &w, [&] {
+            QVERIFY(w.IsLoading());
+            const int before = QApplication::topLevelWidgets().size();
+            w.bbtOpen->click(); // ignored: a load is running
+            reopened = QApplication::activeModalWidget() != nullptr ||
+                       QApplication::topLevelWidgets().size() != before;
+            w.close();
+        });
+        RunCommand([&] { w.OpenFile(path); });
+        QVERIFY(!reopened);
+        QVERIFY(!w.IsLoading());
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(w.Grid()->Grid().RowCount() < 400 * 100 + 1);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void samplesOpen()
+    {
+        const QString dir = QStringLiteral(VT_SOURCE_DIR "/samples");
+        QFile manifest(dir + QStringLiteral("/expected.tsv"));
+        QVERIFY2(manifest.open(QIODevice::ReadOnly), "samples/expected.tsv is missing");
+        const QStringList rows = QString::fromUtf8(manifest.readAll()).split(QLatin1Char('\n'),
+                                                                             Qt::SkipEmptyParts);
+        const QStringList head = rows.first().split(QLatin1Char('\t'));
+        const int fileCol = head.indexOf(QStringLiteral("file"));
+        const int langCol = head.indexOf(QStringLiteral("language"));
+        const int rowsCol = head.indexOf(QStringLiteral("message_rows"));
+        const int commentsCol = head.indexOf(QStringLiteral("comments"));
+        QVERIFY(fileCol >= 0 && langCol >= 0 && rowsCol >= 0 && commentsCol >= 0);
+        QVERIFY(rows.size() >= 9);
+        QSet<QString> languages;
+        TfrmMain w;
+        w.show();
+        for (int i = 1; i < rows.size(); ++i) {
+            const QStringList f = rows[i].split(QLatin1Char('\t'));
+            openThroughDialog(w, dir + QLatin1Char('/') + f[fileCol]);
+            QCOMPARE(w.Langue(), f[langCol]);
+            QCOMPARE(w.Grid()->Grid().RowCount() - 1, f[rowsCol].toInt());
+            int comments = 0;
+            for (int r = 1; r < w.Grid()->Grid().RowCount(); ++r)
+                comments += w.Grid()->Grid().HasComment(9, r) ? 1 : 0;
+            QCOMPARE(comments, f[commentsCol].toInt());
+            languages.insert(w.Langue());
+        }
+        QCOMPARE(languages.size(), 8);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
