@@ -39,8 +39,8 @@ public:
     static constexpr int MaxValueLength = 2047;
 
 private:
-    int findSection(const QString& section) const;                 // line index or -1
-    int findKey(int sectionLine, const QString& ident) const;       // line index or -1
+    int findSection(const QString& section) const;            // line index or -1
+    int findKey(int sectionLine, const QString& ident) const; // line index or -1
     void save() const;
 
     QString m_fileName;

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringView>
 #include <QTime>
+#include <vector>
 
 class Regional {
 public:
@@ -23,7 +24,8 @@ public:
 
     Regional(); // from QLocale::system()
 
-    // Qt date/time patterns, e.g. "dd.MM.yyyy", "M/d/yy", "HH:mm:ss", "h:mm:ss AP".
+    // Qt date/time patterns, e.g. "dd.MM.yyyy", "M/d/yy", "HH:mm:ss", "h:mm:ss AP". A time
+    // zone field ("t") is dropped from the time pattern with the blanks that set it apart.
     void SetShortDateFormat(const QString& pattern);
     void SetLongTimeFormat(const QString& pattern);
     const QString& ShortDateFormat() const { return m_dateFormat; }
@@ -48,9 +50,47 @@ public:
     static QTime ValueToTime(double value);
 
 private:
+    // A pattern compiled once, so that showing a value needs no pattern parsing.
+    struct Token {
+        enum Kind : unsigned char {
+            Literal,
+            Day1,
+            Day2,
+            DayName3,
+            DayName4,
+            Month1,
+            Month2,
+            MonthName3,
+            MonthName4,
+            Year2,
+            Year4,
+            Hour24_1,
+            Hour24_2,
+            Hour12_1,
+            Hour12_2,
+            Minute1,
+            Minute2,
+            Second1,
+            Second2,
+            Fraction1,
+            Fraction3,
+            AmPmUpper,
+            AmPmLower,
+        };
+        Kind kind = Literal;
+        QString text; // Literal only
+    };
+    struct Fields;
+    static Fields fieldsOf(double value);
+    static std::vector<Token> compile(const QString& pattern);
+    static QString render(const std::vector<Token>& tokens, const Fields& f);
+
     QString m_dateFormat;
     QString m_timeFormat;
     int m_order = 0; // 0 day-month-year, 1 month-day-year, 2 year-month-day
+    std::vector<Token> m_dateTokens;
+    std::vector<Token> m_timeTokens;
+    QChar m_timeSeparator = u':'; // the locale's, accepted besides ':'
 };
 
 // Shorthands on Regional::Instance().

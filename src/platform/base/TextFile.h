@@ -37,9 +37,11 @@ private:
 
     QByteArray m_bytes;
     TextEncoding m_encoding = TextEncoding::Utf8;
-    qsizetype m_bodyStart = 0;            // first byte after the byte-order mark
-    std::vector<std::int64_t> m_starts;   // byte offset of each line
-    std::vector<std::int32_t> m_lengths;  // byte length of each line, without its break
+    qsizetype m_bodyStart = 0; // first byte after the byte-order mark
+    // Byte offset of each line. A line runs to the next line's start (or m_end) and its break is
+    // whatever CR and LF end that slice, as no line holds either.
+    std::vector<std::int64_t> m_starts;
+    qsizetype m_end = 0; // end of the last line, its break included
 };
 
 bool IsValidUtf8(QByteArrayView bytes);

@@ -1,0 +1,234 @@
+#include "platform/base/IniFile.h"
+
+#include "platform/base/Errors.h"
+#include "platform/base/TextFile.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <climits>
+
+namespace {
+
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+QStringView stripBlanks(QStringView s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && isBlank(s[b]))
+        ++b;
+    while (e > b && isBlank(s[e - 1]))
+        --e;
+    return s.mid(b, e - b);
+}
+
+// "[name]" with blanks allowed around the brackets and the name.
+bool sectionOf(const QString& line, QStringView& name) {
+    const QStringView t = stripBlanks(line);
+    if (!t.startsWith(u'['))
+        return false;
+    const qsizetype close = t.indexOf(u']');
+    if (close < 0)
+        return false;
+    name = stripBlanks(t.mid(1, close - 1));
+    return true;
+}
+
+// "key=value"; a comment line (";...") is no key line.
+bool keyOf(const QString& line, QStringView& key, QStringView& value) {
+    const QStringView t = stripBlanks(line);
+    if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'['))
+        return false;
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq < 0)
+        return false;
+    key = stripBlanks(t.left(eq));
+    value = stripBlanks(t.mid(eq + 1));
+    return true;
+}
+
+bool sameName(QStringView a, QStringView b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+int hexDigit(char16_t c) {
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+bool parseInteger(QStringView t, int& out) {
+    if (t.size() > 2 && t[0] == u'0' && (t[1] == u'x' || t[1] == u'X')) {
+        // Hexadecimal is a bit pattern: eight digits fill the 32 bits, so "0xFFFFFFFF" is -1.
+        quint64 v = 0;
+        for (qsizetype i = 2; i < t.size(); ++i) {
+            const int digit = hexDigit(t[i].unicode());
+            if (digit < 0)
+                return false;
+            v = v * 16 + static_cast<quint64>(digit);
+            if (v > 0xFFFFFFFFULL)
+                return false;
+        }
+        out = static_cast<int>(static_cast<quint32>(v));
+        return true;
+    }
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
+        negative = t[i] == u'-';
+        ++i;
+    }
+    if (i == t.size())
+        return false;
+    qint64 v = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < u'0' || t[i] > u'9')
+            return false;
+        v = v * 10 + (t[i].unicode() - u'0');
+        if (v > qint64(INT_MAX) + 1)
+            return false;
+    }
+    if (negative)
+        v = -v;
+    if (v < INT_MIN || v > INT_MAX)
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+} // namespace
+
+IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {
+    try {
+        const TextLines text = TextLines::LoadFromFile(m_fileName);
+        m_lines.reserve(text.Count());
+        for (int i = 0; i < text.Count(); ++i)
+            m_lines.append(text.Get(i));
+    } catch (const EVantreelError&) {
+        // A missing or unreadable file reads as empty: every read then gives its default.
+        m_lines.clear();
+    }
+}
+
+int IniFile::findSection(const QString& section) const {
+    QStringView name;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        if (sectionOf(m_lines[i], name) && sameName(name, section))
+            return i;
+    }
+    return -1;
+}
+
+int IniFile::findKey(int sectionLine, const QString& ident) const {
+    QStringView name, key, value;
+    for (int i = sectionLine + 1; i < m_lines.size(); ++i) {
+        if (sectionOf(m_lines[i], name))
+            break;
+        if (keyOf(m_lines[i], key, value) && sameName(key, ident))
+            return i;
+    }
+    return -1;
+}
+
+QString IniFile::ReadString(const QString& section, const QString& ident,
+                            const QString& def) const {
+    const int s = findSection(section);
+    if (s < 0)
+        return def;
+    const int k = findKey(s, ident);
+    if (k < 0)
+        return def;
+    QStringView key, value;
+    keyOf(m_lines[k], key, value);
+    if (value.size() > MaxValueLength) {
+        qsizetype keep = MaxValueLength;
+        // Never hand out half of a surrogate pair.
+        if (value[keep - 1].isHighSurrogate())
+            --keep;
+        value = value.left(keep);
+    }
+    return value.toString();
+}
+
+int IniFile::ReadInteger(const QString& section, const QString& ident, int def) const {
+    const int s = findSection(section);
+    if (s < 0)
+        return def;
+    const int k = findKey(s, ident);
+    if (k < 0)
+        return def;
+    QStringView key, value;
+    keyOf(m_lines[k], key, value);
+    int v = 0;
+    return parseInteger(value, v) ? v : def;
+}
+
+bool IniFile::ReadBool(const QString& section, const QString& ident, bool def) const {
+    return ReadInteger(section, ident, def ? 1 : 0) != 0;
+}
+
+void IniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
+    // A line break in a value would end the line early and turn the rest into lines of their
+    // own, possibly new keys or sections; it is stored as a blank instead.
+    QString v = value;
+    v.replace(u'\r', u' ').replace(u'\n', u' ');
+
+    const QStringList before = m_lines;
+    const int s = findSection(section);
+    if (s < 0) {
+        m_lines.append(u'[' + section + u']');
+        m_lines.append(ident + u'=' + v);
+    } else if (const int k = findKey(s, ident); k >= 0) {
+        QStringView key, old;
+        keyOf(m_lines[k], key, old);
+        m_lines[k] = key.toString() + u'=' + v;
+    } else {
+        // After the section's last non-blank line, so that blank lines that part it from the
+        // next section stay where they are.
+        int insertAt = s + 1;
+        QStringView name;
+        for (int i = s + 1; i < m_lines.size() && !sectionOf(m_lines[i], name); ++i) {
+            if (!stripBlanks(m_lines[i]).isEmpty())
+                insertAt = i + 1;
+        }
+        m_lines.insert(insertAt, ident + u'=' + v);
+    }
+    try {
+        save();
+    } catch (...) {
+        m_lines = before; // what we hold stays what the file holds
+        throw;
+    }
+}
+
+void IniFile::WriteInteger(const QString& section, const QString& ident, int value) {
+    WriteString(section, ident, QString::number(value));
+}
+
+void IniFile::WriteBool(const QString& section, const QString& ident, bool value) {
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::save() const {
+    // Replacing the file by rename would also succeed on a file the user made read-only; honour
+    // the protection as the file system would for a write in place.
+    const QFileInfo info(m_fileName);
+    if (info.exists() && info.isFile() && !info.isWritable())
+        throw EWriteError(m_fileName);
+
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EWriteError(m_fileName);
+    QByteArray out;
+    for (const QString& line : m_lines) {
+        out += line.toUtf8();
+        out += '\n';
+    }
+    file.write(out);
+    if (!file.commit())
+        throw EWriteError(m_fileName);
+}

@@ -1,0 +1,409 @@
+#include "platform/base/Errors.h"
+#include "platform/base/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+namespace {
+
+// Holds a section "[Colors]" with the usual keys, a second section, a comment, a duplicate key
+// and a duplicate section, so that each read rule has something to bite on.
+const QByteArray kFixture = "; written by hand\n"
+                            "[Colors]\n"
+                            "SF=16777215\n"
+                            "  SB  =  0xFF  \n"
+                            "WF=\t-12\t\n"
+                            "EF=\n"
+                            "EB=True\n"
+                            "AF=12abc\n"
+                            "AB=0x\n"
+                            "IF=2147483647\n"
+                            "IB=2147483648\n"
+                            "XF=-2147483648\n"
+                            "XB=0xFFFFFFFF\n"
+                            "YF=0x1FFFFFFFF\n"
+                            "YB=+7\n"
+                            "ZF=0XaB\n"
+                            "ZB=0xG1\n"
+                            "SF=1\n"
+                            "\n"
+                            "[column00]\n"
+                            "Title=Log = number\n"
+                            "Hidden=2\n"
+                            "Alignement=center\n"
+                            "[Column01]\n"
+                            "Hidden=0\n"
+                            "Only=here\n"
+                            "[COLUMN00]\n"
+                            "Title=second section\n"
+                            "Extra=never read\n"
+                            "not a key line\n";
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray utf16(const QString& s, bool bigEndian) {
+    QByteArray out(bigEndian ? "\xFE\xFF" : "\xFF\xFE");
+    for (QChar c : s) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        out.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void readString_data();
+    void readString();
+    void readInteger_data();
+    void readInteger();
+    void readBool_data();
+    void readBool();
+    void longValueIsCut();
+    void missingOrUnreadableFileReadsAsEmpty();
+    void encodings_data();
+    void encodings();
+
+    void writes_data();
+    void writes();
+    void writtenValuesReadBack();
+    void lineBreakInValueCannotAddKeys();
+    void rewriteOfUtf16FileKeepsOtherValues();
+    void failedWrite_data();
+    void failedWrite();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+};
+
+void TestIniFile::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_path = m_dir->filePath("vantreel.ini");
+}
+
+void TestIniFile::readString_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("first of a duplicate key wins") << "Colors"
+                                                   << "SF"
+                                                   << "16777215";
+    QTest::newRow("blanks around key and value dropped") << "Colors"
+                                                         << "SB"
+                                                         << "0xFF";
+    QTest::newRow("tabs around value dropped") << "Colors"
+                                               << "WF"
+                                               << "-12";
+    QTest::newRow("section and key in other case") << "COLORS"
+                                                   << "sb"
+                                                   << "0xFF";
+    QTest::newRow("present but empty is empty, not the default") << "Colors"
+                                                                 << "EF"
+                                                                 << "";
+    QTest::newRow("value holding '='") << "Column00"
+                                       << "Title"
+                                       << "Log = number";
+    QTest::newRow("missing key") << "Colors"
+                                 << "Title"
+                                 << "<default>";
+    QTest::newRow("missing section") << "Column07"
+                                     << "Title"
+                                     << "<default>";
+    QTest::newRow("key of another section") << "Column00"
+                                            << "Only"
+                                            << "<default>";
+    QTest::newRow("first of a duplicate section wins") << "Column00"
+                                                       << "Extra"
+                                                       << "<default>";
+    QTest::newRow("comment is no key") << "Colors"
+                                       << "; written by hand"
+                                       << "<default>";
+}
+
+void TestIniFile::readString() {
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    writeFile(m_path, kFixture);
+    const IniFile ini(m_path);
+    QCOMPARE(ini.ReadString(section, key, "<default>"), expected);
+}
+
+void TestIniFile::readInteger_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("expected");
+
+    const int def = -77;
+    QTest::newRow("decimal") << "SF" << 16777215;
+    QTest::newRow("hex after 0x") << "SB" << 255;
+    QTest::newRow("hex after 0X, mixed case digits") << "ZF" << 0xAB;
+    QTest::newRow("negative") << "WF" << -12;
+    QTest::newRow("plus sign") << "YB" << 7;
+    QTest::newRow("largest") << "IF" << 2147483647;
+    QTest::newRow("smallest") << "XF" << int(-2147483648LL);
+    QTest::newRow("eight hex digits fill 32 bits") << "XB" << -1;
+    QTest::newRow("decimal out of range") << "IB" << def;
+    QTest::newRow("hex out of range") << "YF" << def;
+    QTest::newRow("empty") << "EF" << def;
+    QTest::newRow("word") << "EB" << def;
+    QTest::newRow("trailing garbage") << "AF" << def;
+    QTest::newRow("0x alone is no hex") << "AB" << def;
+    QTest::newRow("no hex digit") << "ZB" << def;
+    QTest::newRow("missing") << "QQ" << def;
+}
+
+void TestIniFile::readInteger() {
+    QFETCH(QString, key);
+    QFETCH(int, expected);
+    writeFile(m_path, kFixture);
+    QCOMPARE(IniFile(m_path).ReadInteger("Colors", key, -77), expected);
+}
+
+void TestIniFile::readBool_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("def");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("2 is true") << "Column00"
+                               << "Hidden" << false << true;
+    QTest::newRow("0 is false") << "Column01"
+                                << "Hidden" << true << false;
+    QTest::newRow("negative is true") << "Colors"
+                                      << "WF" << false << true;
+    QTest::newRow("hex is an integer too") << "Colors"
+                                           << "SB" << false << true;
+    QTest::newRow("True gives the default false") << "Colors"
+                                                  << "EB" << false << false;
+    QTest::newRow("True gives the default true") << "Colors"
+                                                 << "EB" << true << true;
+    QTest::newRow("empty gives the default") << "Colors"
+                                             << "EF" << true << true;
+    QTest::newRow("missing gives the default") << "Column07"
+                                               << "Hidden" << false << false;
+}
+
+void TestIniFile::readBool() {
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(bool, def);
+    QFETCH(bool, expected);
+    writeFile(m_path, kFixture);
+    QCOMPARE(IniFile(m_path).ReadBool(section, key, def), expected);
+}
+
+void TestIniFile::longValueIsCut() {
+    const QString longText = QString(2046, u'a') + QStringLiteral("\U0001F600") + "tail";
+    writeFile(m_path, ("[S]\nlong=" + QString(3000, u'x') + "\nemoji=" + longText + "\n").toUtf8());
+    const IniFile ini(m_path);
+    QCOMPARE(ini.ReadString("S", "long", ""), QString(IniFile::MaxValueLength, u'x'));
+    // The cut falls inside a surrogate pair: the lone half is not handed out.
+    QCOMPARE(ini.ReadString("S", "emoji", ""), QString(2046, u'a'));
+}
+
+void TestIniFile::missingOrUnreadableFileReadsAsEmpty() {
+    QCOMPARE(IniFile(m_dir->filePath("none.ini")).ReadString("S", "k", "d"), QString("d"));
+    QCOMPARE(IniFile(m_dir->filePath("no/such/folder.ini")).ReadInteger("S", "k", 5), 5);
+    QCOMPARE(IniFile(m_dir->path()).ReadBool("S", "k", true), true);
+}
+
+void TestIniFile::encodings_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+
+    const QString polish = QStringLiteral("Wyświetlanie logów aplikacji");
+    const QString chinese = QStringLiteral("显示应用程序日志");
+    const QString body = "[ID_HEADER]\r\nPolish=" + polish + "\r\nChinese=" + chinese + "\r\n";
+    const QString both = polish + u'|' + chinese;
+
+    QTest::newRow("utf-8") << body.toUtf8() << both;
+    QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF") + body.toUtf8() << both;
+    QTest::newRow("utf-16le bom") << utf16(body, false) << both;
+    QTest::newRow("utf-16be bom") << utf16(body, true) << both;
+    QTest::newRow("windows-1252") << QByteArray("[ID_HEADER]\nPolish=caf\xE9 \x80\nChinese=\n")
+                                  << QStringLiteral("caf\u00E9 \u20AC|");
+}
+
+void TestIniFile::encodings() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    writeFile(m_path, bytes);
+    const IniFile ini(m_path);
+    QCOMPARE(ini.ReadString("ID_HEADER", "Polish", "?") + u'|' +
+                 ini.ReadString("ID_HEADER", "Chinese", "?"),
+             expected);
+}
+
+void TestIniFile::writes_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray file = "; keep me\n"
+                            "[A]\n"
+                            "one = 1\n"
+                            "two=2\n"
+                            "\n"
+                            "[B]\n"
+                            "x=y\n";
+
+    QTest::newRow("change keeps place, key spelling and all other lines")
+        << file << "a"
+        << "ONE"
+        << "11" << QByteArray("; keep me\n[A]\none=11\ntwo=2\n\n[B]\nx=y\n");
+    QTest::newRow("new key after the section's last key, before the blank line")
+        << file << "A"
+        << "three"
+        << "3" << QByteArray("; keep me\n[A]\none = 1\ntwo=2\nthree=3\n\n[B]\nx=y\n");
+    QTest::newRow("new key in the last section")
+        << file << "B"
+        << "z"
+        << "" << QByteArray("; keep me\n[A]\none = 1\ntwo=2\n\n[B]\nx=y\nz=\n");
+    QTest::newRow("new section at the end")
+        << file << "C"
+        << "k"
+        << "v" << QByteArray("; keep me\n[A]\none = 1\ntwo=2\n\n[B]\nx=y\n[C]\nk=v\n");
+    QTest::newRow("new key in an empty section") << QByteArray("[A]\n[B]\nx=y\n") << "A"
+                                                 << "k"
+                                                 << "v" << QByteArray("[A]\nk=v\n[B]\nx=y\n");
+    QTest::newRow("first of a duplicate key is changed") << QByteArray("[A]\nk=1\nk=2\n") << "A"
+                                                         << "k"
+                                                         << "3" << QByteArray("[A]\nk=3\nk=2\n");
+    QTest::newRow("new file") << QByteArray() << "Colors"
+                              << "SF"
+                              << "16777215" << QByteArray("[Colors]\nSF=16777215\n");
+    QTest::newRow("crlf file written with lf, bom dropped")
+        << QByteArray("\xEF\xBB\xBF[A]\r\nk=1\r\n") << "A"
+        << "k" << QStringLiteral("\u00E9") << QByteArray("[A]\nk=\xC3\xA9\n");
+}
+
+void TestIniFile::writes() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+
+    if (!before.isEmpty())
+        writeFile(m_path, before);
+    IniFile ini(m_path);
+    ini.WriteString(section, key, value);
+    QCOMPARE(readAll(m_path), after);
+    QCOMPARE(ini.ReadString(section, key, "<default>"), value);
+}
+
+void TestIniFile::writtenValuesReadBack() {
+    {
+        IniFile ini(m_path);
+        ini.WriteInteger("Colors", "SB", 6918445);
+        ini.WriteInteger("Colors", "EF", -5);
+        ini.WriteBool("Column03", "Hidden", true);
+        ini.WriteBool("Column04", "Hidden", false);
+        ini.WriteString("ID_HEADER", "Chinese", QStringLiteral("显示应用程序日志"));
+        ini.WriteString("ID_HEADER", "French", "  Afficher  ");
+    }
+    QCOMPARE(readAll(m_path), QByteArray("[Colors]\nSB=6918445\nEF=-5\n"
+                                         "[Column03]\nHidden=1\n[Column04]\nHidden=0\n"
+                                         "[ID_HEADER]\nChinese=") +
+                                  QStringLiteral("显示应用程序日志").toUtf8() +
+                                  "\nFrench=  Afficher  \n");
+    const IniFile again(m_path);
+    QCOMPARE(again.ReadInteger("Colors", "SB", 0), 6918445);
+    QCOMPARE(again.ReadInteger("Colors", "EF", 0), -5);
+    QCOMPARE(again.ReadBool("Column03", "Hidden", false), true);
+    QCOMPARE(again.ReadBool("Column04", "Hidden", true), false);
+    QCOMPARE(again.ReadString("ID_HEADER", "Chinese", ""), QStringLiteral("显示应用程序日志"));
+    QCOMPARE(again.ReadString("ID_HEADER", "French", ""), QString("Afficher"));
+}
+
+void TestIniFile::lineBreakInValueCannotAddKeys() {
+    IniFile ini(m_path);
+    ini.WriteString("ID_HEADER", "English", "Logs\n[Colors]\r\nSF=255");
+    const IniFile again(m_path);
+    QCOMPARE(again.ReadInteger("Colors", "SF", -1), -1);
+    QCOMPARE(again.ReadString("ID_HEADER", "English", ""), QString("Logs [Colors]  SF=255"));
+}
+
+void TestIniFile::rewriteOfUtf16FileKeepsOtherValues() {
+    writeFile(m_path, utf16(QStringLiteral("[ID_HEADER]\r\nPolish=Wyświetlanie\r\n"), false));
+    IniFile(m_path).WriteString("ID_HEADER", "English", "Display");
+    const IniFile again(m_path);
+    QCOMPARE(again.ReadString("ID_HEADER", "Polish", ""), QStringLiteral("Wyświetlanie"));
+    QCOMPARE(again.ReadString("ID_HEADER", "English", ""), QString("Display"));
+}
+
+void TestIniFile::failedWrite_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing folder") << "missing folder";
+    QTest::newRow("path is a folder") << "folder";
+    // The file name leaves no room for a temporary name beside it, so the replacement fails
+    // after the new content has been written: the old file must survive whole.
+    QTest::newRow("replacement fails") << "long name";
+    QTest::newRow("read-only file") << "read-only";
+}
+
+void TestIniFile::failedWrite() {
+    QFETCH(QString, kind);
+    const QByteArray original = "[A]\nk=old\n";
+    QString path;
+    if (kind == "missing folder") {
+        path = m_dir->filePath("absent/vantreel.ini");
+    } else if (kind == "folder") {
+        path = m_dir->filePath("sub");
+        QVERIFY(QDir(m_dir->path()).mkdir("sub"));
+    } else if (kind == "long name") {
+        path = m_dir->filePath(QString(250, u'v'));
+        writeFile(path, original);
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("permissions do not bind root");
+        path = m_path;
+        writeFile(path, original);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    }
+
+    IniFile ini(path);
+    try {
+        ini.WriteString("A", "k", "new");
+        QFAIL("no error raised");
+    } catch (const EWriteError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to %1").arg(path));
+    }
+    if (kind == "missing folder") {
+        QVERIFY(!QFileInfo::exists(m_dir->filePath("absent")));
+        QCOMPARE(ini.ReadString("A", "k", "<default>"), QString("<default>"));
+    } else if (kind == "folder") {
+        QVERIFY(QFileInfo(path).isDir());
+    } else {
+        QCOMPARE(readAll(path), original);
+        // What the object holds stays what the file holds.
+        QCOMPARE(ini.ReadString("A", "k", ""), QString("old"));
+    }
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(),
+             kind == "missing folder" || kind == "folder" ? 0 : 1);
+}
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"
