@@ -76,7 +76,7 @@ int main(int argc, char* argv[])
         poll->stop();
         edit->setText(report);
         clock.start();
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
     });
     poll->start();
     w.bbtOpen->click();

@@ -10,7 +10,8 @@ report=${REPORT:-/tmp/vantreel-bench-1m.txt}
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release --target bench_open >/dev/null
 if [ ! -f "$report" ]; then
-    /usr/bin/python3 bench/gen_report.py --lang english --messages 1000000 --seed 1 -o "$report"
+    /usr/bin/python3 bench/gen_report.py --lang english --messages 1000000 --messages-per-log 40 \
+        --continuation-ratio 0.2 --seed 1 -o "$report"
 fi
 ls -l "$report"
 echo "wc -l:"; /usr/bin/time -f "  %e s, %M KB" wc -l "$report"

@@ -8,11 +8,13 @@
 #include "platform/gridtools/TAdvGridFindDialog.h"
 #include "platform/widgets/ErrorHandler.h"
 #include "platform/widgets/TAdvStringGrid.h"
+#include "settings/uExport.h"
 #include "viewer/logic/uLogReader.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -26,6 +28,12 @@
 #include <QVBoxLayout>
 
 TfrmMain* frmMain = nullptr;
+
+// The icons are linked in from a static library, whose resources need registering by hand.
+static void InitResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace {
 
@@ -56,6 +64,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     frmMain = this;
+    InitResources();
     buildWindow();
     FormCreate();
 }
@@ -207,19 +216,6 @@ void TfrmMain::buildWindow()
     setTabOrder(bbtExport, bbtConfig);
 
     // The components that live as long as the window.
-    OpenTextFileDialog = new QFileDialog(this);
-    OpenTextFileDialog->setObjectName(QStringLiteral("OpenTextFileDialog"));
-    OpenTextFileDialog->setFileMode(QFileDialog::ExistingFile);
-    OpenTextFileDialog->setAcceptMode(QFileDialog::AcceptOpen);
-
-    SaveDialog = new QFileDialog(this);
-    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
-    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog->setFileMode(QFileDialog::AnyFile);
-    SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, true);
-    SaveDialog->setNameFilters({QStringLiteral("Excel file (*.xls)"),
-                                QStringLiteral("Excel file (*.xlsx)")});
-
     AdvGridFindDialog = new TAdvGridFindDialog(this);
     AdvGridFindDialog->setObjectName(QStringLiteral("AdvGridFindDialog"));
     AdvGridFindDialog->SetGrid(AdvStringGrid);
@@ -402,13 +398,49 @@ void TfrmMain::flushHeaderLines()
     m_pendingHeader.clear();
 }
 
+QStringList TfrmMain::runFileDialog(QFileDialog*& dialog)
+{
+    // A fresh dialog each time: a reused one keeps its old selection, which would win over a
+    // name the user types. What the user expects to find again (the folder, the last name of
+    // the Excel export) is carried over by hand.
+    const bool save = &dialog == &SaveDialog;
+    QFileDialog box(this);
+    box.setObjectName(save ? QStringLiteral("SaveDialog") : QStringLiteral("OpenTextFileDialog"));
+    if (save) {
+        box.setAcceptMode(QFileDialog::AcceptSave);
+        box.setFileMode(QFileDialog::AnyFile);
+        // An existing workbook is replaced without a question.
+        box.setOption(QFileDialog::DontConfirmOverwrite, true);
+        box.setNameFilters(
+            {QStringLiteral("Excel file (*.xls)"), QStringLiteral("Excel file (*.xlsx)")});
+        if (!m_lastExcelFile.isEmpty()) {
+            box.setDirectory(QFileInfo(m_lastExcelFile).absolutePath());
+            box.selectFile(QFileInfo(m_lastExcelFile).fileName());
+        }
+    } else {
+        box.setAcceptMode(QFileDialog::AcceptOpen);
+        box.setFileMode(QFileDialog::ExistingFile);
+        if (!m_lastOpenFolder.isEmpty())
+            box.setDirectory(m_lastOpenFolder);
+    }
+    dialog = &box;
+    const int result = box.exec();
+    dialog = nullptr;
+    if (result != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return {};
+    const QStringList files = box.selectedFiles();
+    if (save)
+        m_lastExcelFile = files.first();
+    else
+        m_lastOpenFolder = QFileInfo(files.first()).absolutePath();
+    return files;
+}
+
 void TfrmMain::bbtOpenClick()
 {
     if (m_loading)
         return;
-    if (OpenTextFileDialog->exec() != QDialog::Accepted)
-        return;
-    const QStringList files = OpenTextFileDialog->selectedFiles();
+    const QStringList files = runFileDialog(OpenTextFileDialog);
     if (files.isEmpty())
         return;
     RunCommand([&] { OpenFile(files.first()); });
@@ -519,41 +551,53 @@ void TfrmMain::bbtExcelExportClick()
 {
     if (m_loading)
         return;
-    if (SaveDialog->exec() != QDialog::Accepted)
-        return;
-    const QStringList files = SaveDialog->selectedFiles();
+    const QStringList files = runFileDialog(SaveDialog);
     if (files.isEmpty())
         return;
     const QString fileName = files.first();
-    // The dialog offers the last name again next time.
-    SaveDialog->selectFile(fileName);
     RunCommand([&] {
-        if (!startOperation())
-            return;
-        struct Done {
-            TfrmMain* w;
-            ~Done()
-            {
-                w->ProgressBar->setVisible(false);
-                w->endOperation();
-            }
-        } done{this};
-        WaitCursor wait;
-        TAdvGridExcelExport exporter;
-        exporter.AdvStringGrid = &AdvStringGrid->Grid();
-        exporter.OnProgress = [this](int pos, int total) {
-            ProgressBar->setMaximum(std::max(1, total));
-            ProgressBar->setVisible(true);
-            keepResponsive(pos);
-        };
-        exporter.ExportGridToWorkbookFile(fileName, QString());
+        runOperation([&] {
+            WaitCursor wait;
+            TAdvGridExcelExport exporter;
+            exporter.AdvStringGrid = &AdvStringGrid->Grid();
+            exporter.OnProgress = [this](int done, int total) { showProgress(done, total); };
+            exporter.ExportGridToWorkbookFile(fileName, QString());
+        });
     });
+}
+
+void TfrmMain::runOperation(const std::function<void()>& operation)
+{
+    if (!startOperation())
+        return;
+    struct Done {
+        TfrmMain* w;
+        ~Done()
+        {
+            w->ProgressBar->setVisible(false);
+            w->endOperation();
+        }
+    } done{this};
+    operation();
+}
+
+void TfrmMain::showProgress(int done, int total)
+{
+    ProgressBar->setMaximum(std::max(1, total));
+    ProgressBar->setVisible(true);
+    keepResponsive(done);
 }
 
 void TfrmMain::bbtExportClick()
 {
     if (m_loading)
         return;
+    RunCommand([&] {
+        runOperation([&] {
+            ShowExport(AdvStringGrid, FColumns, this,
+                       [this](int done, int total) { showProgress(done, total); });
+        });
+    });
 }
 
 void TfrmMain::bbtCloseClick()

@@ -6,6 +6,7 @@
 #include "viewer/logic/uSettings.h"
 
 #include <QElapsedTimer>
+#include <functional>
 #include <QStringList>
 #include <QWidget>
 
@@ -61,6 +62,7 @@ public:
     TAdvStringGrid* AdvStringGrid = nullptr;
     TAdvGridFilterPanel* AdvGridFilterPanel = nullptr;
     QPlainTextEdit* memHeader = nullptr;
+    // The file dialogs of Open and Excel Export while they are shown.
     QFileDialog* OpenTextFileDialog = nullptr;
     QFileDialog* SaveDialog = nullptr;
     TAdvGridFindDialog* AdvGridFindDialog = nullptr;
@@ -100,6 +102,11 @@ private:
     bool keepResponsive(int position);
     void flushHeaderLines();
     void finishLoad();
+    QStringList runFileDialog(QFileDialog*& dialog);
+    // Runs a long command: no second one can start meanwhile, and the progress bar is
+    // hidden again however it ends.
+    void runOperation(const std::function<void()>& operation);
+    void showProgress(int done, int total);
     bool startOperation();
     void endOperation();
 
@@ -115,6 +122,8 @@ private:
     bool m_closeRequested = false;
     QElapsedTimer m_pumpTimer;
     QStringList m_pendingHeader;
+    QString m_lastOpenFolder;
+    QString m_lastExcelFile;
 };
 
 // The one main window of the run.

@@ -6,20 +6,39 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 
+// Pollers still waiting; a test's cleanup() stops them so that none outlives its test.
+inline QList<QPointer<QTimer>>& PendingModalPollers()
+{
+    static QList<QPointer<QTimer>> timers;
+    return timers;
+}
+
+inline void StopModalPollers()
+{
+    for (const QPointer<QTimer>& t : PendingModalPollers()) {
+        if (t)
+            t->deleteLater();
+    }
+    PendingModalPollers().clear();
+}
+
 inline void WhenModal(const std::function<bool(QWidget*)>& act, int tries = 1000)
 {
     auto* timer = new QTimer(qApp);
+    PendingModalPollers().append(timer);
     auto left = std::make_shared<int>(tries);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, act, left] {
         QWidget* w = QApplication::activeModalWidget();
         if ((w && act(w)) || --*left <= 0) {
             timer->stop();
+            PendingModalPollers().removeAll(timer);
             timer->deleteLater();
         }
     });
@@ -41,7 +60,7 @@ inline void AnswerFileDialog(const QString& fileName)
         if (!edit)
             return false;
         edit->setText(fileName);
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
         return true;
     });
 }

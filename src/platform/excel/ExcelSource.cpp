@@ -1,0 +1,58 @@
+#include "platform/excel/ExcelSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::uint64_t ExcelStyle::key() const {
+    const auto rgb = [](TColor c) { return static_cast<std::uint64_t>(c) & 0xFFFFFF; };
+    return static_cast<std::uint64_t>(align & 3) | (bold ? 4u : 0u) | (hasFill ? 8u : 0u) |
+           (hasFont ? 16u : 0u) | (static_cast<std::uint64_t>(number) << 5) |
+           (hasFill ? rgb(fill) << 8 : 0) | (hasFont ? rgb(font) << 32 : 0);
+}
+
+ExcelSource::ExcelSource(const StringGrid& grid, int startRow, int startCol)
+    : m_grid(grid), m_startRow(std::max(startRow, 0)),
+      m_rowCount(std::max(grid.DisplRowCount() - m_startRow, 0)) {
+    for (int c = std::max(startCol, 0); c < grid.ColCount(); ++c) {
+        if (!grid.IsHiddenColumn(c))
+            m_cols.push_back(c);
+    }
+}
+
+void ExcelSource::content(int c, int realRow, ExcelCell& out) const {
+    const int col = m_cols[static_cast<std::size_t>(c)];
+    out.text = m_grid.CellView(col, realRow);
+    out.kind = ExcelCell::Kind::Text;
+    out.style.number = ExcelNumber::General;
+    const CellKind kind = m_grid.Kind(col, realRow);
+    if (kind != CellKind::Text) {
+        const double v = m_grid.Value(col, realRow);
+        // A value no spreadsheet can hold stays the text the grid shows.
+        if (std::isfinite(v)) {
+            out.kind = ExcelCell::Kind::Number;
+            out.number = v;
+            out.style.number = kind == CellKind::Date   ? ExcelNumber::Date
+                               : kind == CellKind::Time ? ExcelNumber::Time
+                                                        : ExcelNumber::Integer;
+        }
+    }
+    if (out.kind == ExcelCell::Kind::Text && out.text.isEmpty())
+        out.kind = ExcelCell::Kind::Empty;
+}
+
+void ExcelSource::cell(int c, int realRow, ExcelCell& out) const {
+    content(c, realRow, out);
+    // Nothing is written for an empty cell, so its look is not asked for.
+    if (out.kind == ExcelCell::Kind::Empty)
+        return;
+    const int col = m_cols[static_cast<std::size_t>(c)];
+
+    const TCellLook look = m_grid.CellLook(col, realRow);
+    out.style.align = m_grid.CellAlignment(col, realRow);
+    // The title row is drawn in the bold fixed font.
+    out.style.bold = look.Bold || realRow < m_grid.FixedRows();
+    out.style.hasFill = look.HasBrush;
+    out.style.fill = look.Brush;
+    out.style.hasFont = look.HasFont;
+    out.style.font = look.Font;
+}
