@@ -1,5 +1,5 @@
 #pragma once
-// RTF export of a grid: one table, Unicode text as \uN?.
+// RTF export of a grid: one table, Unicode text as \u escapes with a '?' fallback.
 
 #include "platform/grid/StringGrid.h"
 #include "platform/writers/GridWriters.h"
