@@ -2,14 +2,18 @@
 // the commands, the header tab, errors that end a load, and the samples.
 
 #include "platform/base/Regional.h"
+#include "platform/controls/LabeledEdit.h"
 #include "platform/gridtools/TAdvGridFilterPanel.h"
+#include "platform/gridtools/TAdvGridFindDialog.h"
 #include "platform/widgets/ErrorHandler.h"
 #include "platform/widgets/TAdvStringGrid.h"
 #include "support_modal.h"
 #include "viewer/logic/uSettings.h"
 #include "viewer/uMain.h"
 
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -350,6 +354,114 @@ private Q_SLOTS:
         g.SetCells(8, 0, QStringLiteral("Status"));
         QVERIFY(g.CellLook(8, 0).HasBrush);
         QCOMPARE(g.CellLook(8, 0).Font, w.FColors.S.F);
+    }
+
+    void applyingAFilterShowsTheGridAndAnotherFileDropsIt()
+    {
+        const QString path = writeReport(QStringLiteral("filter.txt"), report(englishLog(10)));
+        TfrmMain w;
+        w.show();
+        openThroughDialog(w, path);
+        w.PageControl->setCurrentWidget(w.tshFilter);
+        TFilterCondition c;
+        c.Column = 8;
+        c.Operation = TFilterOperation::Equal;
+        c.Value = QStringLiteral("E");
+        w.AdvGridFilterPanel->SetConditions({c});
+        WhenModal([](QWidget* m) {
+            auto* box = qobject_cast<QMessageBox*>(m);
+            if (!box || box->text() != QLatin1String("Are you sure you want to apply the filter?"))
+                return false;
+            box->button(QMessageBox::Yes)->click();
+            return true;
+        });
+        w.AdvGridFilterPanel->findChild<QPushButton*>(QStringLiteral("btnApply"))->click();
+        QCOMPARE(w.PageControl->currentWidget(), w.tshGrid);
+        // Messages 3 and 8 are errors; the view and every command see only them.
+        QCOMPARE(w.Grid()->model()->rowCount(), 2);
+        QCOMPARE(w.Grid()->Grid().DisplRowCount(), 3);
+
+        openThroughDialog(w, path);
+        QVERIFY(!w.Grid()->Grid().Filtered());
+        QCOMPARE(w.Grid()->model()->rowCount(), 10);
+        QVERIFY(w.AdvGridFilterPanel->ActiveFilter().empty());
+    }
+
+    void findOpensOnlyWithMessages()
+    {
+        TfrmMain w;
+        w.show();
+        w.bbtFindClick();
+        QVERIFY(!w.AdvGridFindDialog->isVisible());
+        openThroughDialog(w, writeReport(QStringLiteral("find.txt"), report(englishLog(3))));
+        w.bbtFind->click();
+        QVERIFY(w.AdvGridFindDialog->isVisible());
+        QCOMPARE(w.AdvGridFindDialog->windowTitle(), QStringLiteral("Find text"));
+        QVERIFY(!w.AdvGridFindDialog->isModal());
+    }
+
+    void excelExportWritesTheChosenFile()
+    {
+        TfrmMain w;
+        w.show();
+        openThroughDialog(w, writeReport(QStringLiteral("excel.txt"), report(englishLog(4))));
+        const QString target = m_dir.filePath(QStringLiteral("out.xlsx"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("not a workbook");
+        old.close();
+        AnswerFileDialog(target);
+        w.bbtExcelExport->click();
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(2), QByteArray("PK"));
+        checkIdle(w);
+
+        // Read back independently: the title row and the four messages.
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl,sys\n"
+                                 "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                 "print(ws.max_row, ws.cell(1,10).value, ws.cell(5,10).value)"),
+                  target});
+        QVERIFY(py.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("5 Message Text Message 4"));
+
+        // An unwritable name ends in the error box, and the window is usable again.
+        QString text;
+        CloseMessageBox(&text);
+        AnswerFileDialog(m_dir.filePath(QStringLiteral("no/such/folder/out.xls")));
+        w.bbtExcelExport->click();
+        QVERIFY(text.startsWith(QStringLiteral("Unable to write to ")));
+        checkIdle(w);
+    }
+
+    void exportCommandWritesThroughItsDialog()
+    {
+        TfrmMain w;
+        w.show();
+        openThroughDialog(w, writeReport(QStringLiteral("export.txt"), report(englishLog(2))));
+        const QString target = m_dir.filePath(QStringLiteral("out.csv"));
+        WhenModal([target](QWidget* m) {
+            if (m->objectName() != QLatin1String("frmExport"))
+                return false;
+            m->findChild<TLabeledEdit*>(QStringLiteral("ledtFileName"))->Edit()->setText(target);
+            m->findChild<QListWidget*>(QStringLiteral("lbxFormat"))->setCurrentRow(0);
+            auto* save = m->findChild<QPushButton*>(QStringLiteral("bbtSave"));
+            if (!save->isEnabled())
+                return false;
+            save->click();
+            return true;
+        });
+        w.bbtExport->click();
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QVERIFY(lines.first().startsWith("\xEF\xBB\xBFLog number,External ID"));
+        QVERIFY(lines.at(2).contains("Message 2"));
+        checkIdle(w);
     }
 
     void closingDuringALoadEndsIt()
