@@ -21,8 +21,7 @@
 
 namespace {
 
-long statusKb(const char* key)
-{
+long statusKb(const char* key) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
@@ -36,8 +35,7 @@ long statusKb(const char* key)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Vantreel"));
@@ -87,8 +85,8 @@ int main(int argc, char* argv[])
     const int rows = w.Grid()->Grid().RowCount() - 1;
     std::printf("open: %lld ms, rows %d, file %.1f MB, peak RSS %.1f MB (%.2fx file), "
                 "before open %.1f MB\n",
-                static_cast<long long>(ms), rows, fileMb, peakKb / 1024.0,
-                peakKb / 1024.0 / fileMb, baseKb / 1024.0);
+                static_cast<long long>(ms), rows, fileMb, peakKb / 1024.0, peakKb / 1024.0 / fileMb,
+                baseKb / 1024.0);
 
     // The grid must answer for rows far down at once: scroll to the end and back.
     QElapsedTimer scroll;

@@ -14,8 +14,8 @@ constexpr std::array<Row, LanguageCount> kLabels{{
      "Sous-objet", "Date/heure/utilisateur", "Il n'existe aucun message."},
     {"Anwendungsprotokolle anzeigen", "Protokollnummer", "Ext. Identifikation", "Objekt",
      "Unterobjekt", "Datum/Uhrzeit/Benutzer", "Keine Meldungen vorhanden"},
-    {"Visualizzare registri dell'applicazione", "Numero registro", "Identificatore est.",
-     "Oggetto", "Sottooggetto", "Data/Ora/Utente", "Non esistono messaggi"},
+    {"Visualizzare registri dell'applicazione", "Numero registro", "Identificatore est.", "Oggetto",
+     "Sottooggetto", "Data/Ora/Utente", "Non esistono messaggi"},
     {"Wyświetlanie logów aplikacji", "Numer logu", "Identyf. zewn.", "Obiekt", "Podobiekt",
      "Data/godzina/użytkownik", "Brak komunikatów"},
     {"Exibir logs de aplicação", "Nº de log", "Identificação ext.", "Objeto", "Subobjeto",
@@ -32,15 +32,13 @@ constexpr std::array<const char*, LabelIdCount> kSections{
 
 } // namespace
 
-QString LabelSection(int id)
-{
+QString LabelSection(int id) {
     if (id < 0 || id >= LabelIdCount)
         return {};
     return QString::fromLatin1(kSections[id]);
 }
 
-const QStringList& LanguageNames()
-{
+const QStringList& LanguageNames() {
     static const QStringList names{QStringLiteral("English"), QStringLiteral("French"),
                                    QStringLiteral("German"),  QStringLiteral("Italian"),
                                    QStringLiteral("Polish"),  QStringLiteral("Portuguese"),
@@ -48,13 +46,11 @@ const QStringList& LanguageNames()
     return names;
 }
 
-int LanguageIndex(const QString& name)
-{
+int LanguageIndex(const QString& name) {
     return static_cast<int>(LanguageNames().indexOf(name));
 }
 
-QString BuiltinLabel(int id, int language)
-{
+QString BuiltinLabel(int id, int language) {
     if (id < 0 || id >= LabelIdCount || language < 0 || language >= LanguageCount)
         return {};
     return QString::fromUtf8(kLabels[language][id]);

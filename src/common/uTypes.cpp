@@ -29,29 +29,25 @@ constexpr std::array<ColumnDefault, ColumnCount> kColumns{{
 
 } // namespace
 
-QString DefaultColumnTitle(int column)
-{
+QString DefaultColumnTitle(int column) {
     if (column < 0 || column >= ColumnCount)
         return {};
     return QString::fromLatin1(kColumns[column].title);
 }
 
-QString DefaultFieldDescr(int column)
-{
+QString DefaultFieldDescr(int column) {
     if (column < 0 || column >= ColumnCount)
         return {};
     return QString::fromLatin1(kColumns[column].field);
 }
 
-TAlignment DefaultColumnAlignment(int column)
-{
+TAlignment DefaultColumnAlignment(int column) {
     if (column < 0 || column >= ColumnCount)
         return taLeftJustify;
     return kColumns[column].align;
 }
 
-tyColors DefaultColors()
-{
+tyColors DefaultColors() {
     tyColors c;
     c.S = {clWhite, PaletteGreen};
     c.I = {clWhite, PaletteBlue};
@@ -61,8 +57,7 @@ tyColors DefaultColors()
     return c;
 }
 
-QString AlignmentName(TAlignment a)
-{
+QString AlignmentName(TAlignment a) {
     switch (a) {
     case taCenter:
         return QStringLiteral("Center");

@@ -3,8 +3,7 @@
 
 #include <QIcon>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantreel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantreel"));

@@ -30,8 +30,7 @@
 TfrmMain* frmMain = nullptr;
 
 // The icons are linked in from a static library, whose resources need registering by hand.
-static void InitResources()
-{
+static void InitResources() {
     Q_INIT_RESOURCE(resources);
 }
 
@@ -48,8 +47,7 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-QWidget* framed(QWidget* parent, QWidget* content, const QString& name)
-{
+QWidget* framed(QWidget* parent, QWidget* content, const QString& name) {
     auto* panel = new QWidget(parent);
     panel->setObjectName(name);
     auto* layout = new QVBoxLayout(panel);
@@ -60,8 +58,7 @@ QWidget* framed(QWidget* parent, QWidget* content, const QString& name)
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
-{
+TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmMain"));
     frmMain = this;
     InitResources();
@@ -69,16 +66,14 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
     FormCreate();
 }
 
-TfrmMain::~TfrmMain()
-{
+TfrmMain::~TfrmMain() {
     if (frmMain == this)
         frmMain = nullptr;
 }
 
-QPushButton* TfrmMain::makeButton(const QString& name, const QString& caption,
-                                  const QString& theme, const QString& fallback, int width,
-                                  const QString& accessibleName)
-{
+QPushButton* TfrmMain::makeButton(const QString& name, const QString& caption, const QString& theme,
+                                  const QString& fallback, int width,
+                                  const QString& accessibleName) {
     auto* b = new QPushButton(caption, pnlBottom);
     b->setObjectName(name);
     b->setIcon(QIcon::fromTheme(theme, QIcon(fallback)));
@@ -92,8 +87,7 @@ QPushButton* TfrmMain::makeButton(const QString& name, const QString& caption,
     return b;
 }
 
-void TfrmMain::buildWindow()
-{
+void TfrmMain::buildWindow() {
     resize(905, 559);
 
     // Command bar.
@@ -106,18 +100,18 @@ void TfrmMain::buildWindow()
 
     bbtAbout = makeButton(QStringLiteral("bbtAbout"), QString(), QStringLiteral("help-about"),
                           QStringLiteral(":/icons/about.svg"), 25, tr("About"));
-    bbtConfig = makeButton(QStringLiteral("bbtConfig"), QString(),
-                           QStringLiteral("preferences-system"),
-                           QStringLiteral(":/icons/config.svg"), 25, tr("Configuration"));
+    bbtConfig =
+        makeButton(QStringLiteral("bbtConfig"), QString(), QStringLiteral("preferences-system"),
+                   QStringLiteral(":/icons/config.svg"), 25, tr("Configuration"));
     bbtOpen = makeButton(QStringLiteral("bbtOpen"), QStringLiteral("&Open"),
                          QStringLiteral("document-open"), QStringLiteral(":/icons/open.svg"), 84,
                          tr("Open"));
     bbtColumns = makeButton(QStringLiteral("bbtColumns"), QStringLiteral("Columns"),
                             QStringLiteral("view-list-details"),
                             QStringLiteral(":/icons/columns.svg"), 75, tr("Columns"));
-    bbtFind = makeButton(QStringLiteral("bbtFind"), QStringLiteral("Find"),
-                         QStringLiteral("edit-find"), QStringLiteral(":/icons/find.svg"), 75,
-                         tr("Find"));
+    bbtFind =
+        makeButton(QStringLiteral("bbtFind"), QStringLiteral("Find"), QStringLiteral("edit-find"),
+                   QStringLiteral(":/icons/find.svg"), 75, tr("Find"));
     bbtExcelExport = makeButton(QStringLiteral("bbtExcelExport"), QStringLiteral("Excel Export"),
                                 QStringLiteral("x-office-spreadsheet"),
                                 QStringLiteral(":/icons/excel.svg"), 98, tr("Excel Export"));
@@ -188,14 +182,17 @@ void TfrmMain::buildWindow()
                        QStringLiteral("tshHeader"));
     tshHeader->layout()->setContentsMargins(0, 0, 0, 0);
 
-    PageControl->addTab(tshGrid, QIcon::fromTheme(QStringLiteral("view-grid"),
-                                                  QIcon(QStringLiteral(":/icons/grid.svg"))),
-                        QStringLiteral("Grid"));
-    PageControl->addTab(tshFilter, QIcon::fromTheme(QStringLiteral("view-filter"),
-                                                    QIcon(QStringLiteral(":/icons/filter.svg"))),
+    PageControl->addTab(
+        tshGrid,
+        QIcon::fromTheme(QStringLiteral("view-grid"), QIcon(QStringLiteral(":/icons/grid.svg"))),
+        QStringLiteral("Grid"));
+    PageControl->addTab(tshFilter,
+                        QIcon::fromTheme(QStringLiteral("view-filter"),
+                                         QIcon(QStringLiteral(":/icons/filter.svg"))),
                         QStringLiteral("Filter"));
-    PageControl->addTab(tshHeader, QIcon::fromTheme(QStringLiteral("text-x-generic"),
-                                                    QIcon(QStringLiteral(":/icons/header.svg"))),
+    PageControl->addTab(tshHeader,
+                        QIcon::fromTheme(QStringLiteral("text-x-generic"),
+                                         QIcon(QStringLiteral(":/icons/header.svg"))),
                         QStringLiteral("Header"));
     PageControl->setCurrentWidget(tshGrid);
 
@@ -243,8 +240,7 @@ void TfrmMain::buildWindow()
     bbtOpen->setFocus();
 }
 
-void TfrmMain::FormCreate()
-{
+void TfrmMain::FormCreate() {
     setWindowTitle(QGuiApplication::applicationDisplayName());
     FFicherINI = DefaultSettingsFilePath();
     FColumns.resize(ColumnCount);
@@ -253,20 +249,17 @@ void TfrmMain::FormCreate()
     LoadColors();
 }
 
-void TfrmMain::showEvent(QShowEvent* event)
-{
+void TfrmMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TfrmMain::FormShow()
-{
+void TfrmMain::FormShow() {
     UpdateButtons();
 }
 
-void TfrmMain::UpdateButtons()
-{
+void TfrmMain::UpdateButtons() {
     auto rows = [this] { return AdvStringGrid->Grid().RowCount() >= 2; };
     bbtAbout->setEnabled(true);
     bbtOpen->setEnabled(true);
@@ -280,18 +273,15 @@ void TfrmMain::UpdateButtons()
     PageControl->setCurrentWidget(tshGrid);
 }
 
-void TfrmMain::InitColumns(tyColums& pColumns, bool pINI)
-{
+void TfrmMain::InitColumns(tyColums& pColumns, bool pINI) {
     ::InitColumns(FFicherINI, pColumns, pINI);
 }
 
-QString TfrmMain::ReadHeaderLabel(const QString& language) const
-{
+QString TfrmMain::ReadHeaderLabel(const QString& language) const {
     return ::ReadHeaderLabel(FFicherINI, language);
 }
 
-void TfrmMain::LoadLabels()
-{
+void TfrmMain::LoadLabels() {
     TLabels labels{F_ID_LOG_NUMBER, F_ID_EXTERNAL_ID, F_ID_OBJECT, F_ID_SUB_OBJECT,
                    F_ID_DATE_TIME_USER};
     ::LoadLabels(FFicherINI, FLangue, labels);
@@ -302,18 +292,15 @@ void TfrmMain::LoadLabels()
     F_ID_DATE_TIME_USER = labels.DateTimeUser;
 }
 
-void TfrmMain::LoadColors()
-{
+void TfrmMain::LoadColors() {
     ::LoadColors(FFicherINI, FColors);
 }
 
-void TfrmMain::SetDefaultFieldDescr()
-{
+void TfrmMain::SetDefaultFieldDescr() {
     ::SetDefaultFieldDescr(FColumns);
 }
 
-void TfrmMain::AdvStringGridGetCellColor(int ARow, int ACol, TCellLook& look) const
-{
+void TfrmMain::AdvStringGridGetCellColor(int ARow, int ACol, TCellLook& look) const {
     if (ACol != colType)
         return;
     const QString text = AdvStringGrid->Grid().Cells(ACol, ARow);
@@ -347,20 +334,17 @@ void TfrmMain::AdvStringGridGetCellColor(int ARow, int ACol, TCellLook& look) co
     look.Bold = true;
 }
 
-void TfrmMain::AdvStringGridGetAlignment(int ARow, int ACol, TAlignment& HAlign) const
-{
+void TfrmMain::AdvStringGridGetAlignment(int ARow, int ACol, TAlignment& HAlign) const {
     Q_UNUSED(ARow);
     if (ACol >= 0 && ACol < FColumns.size())
         HAlign = FColumns[ACol].HAlign;
 }
 
-void TfrmMain::AdvGridFilterPanelApplyFilter()
-{
+void TfrmMain::AdvGridFilterPanelApplyFilter() {
     PageControl->setCurrentWidget(tshGrid);
 }
 
-bool TfrmMain::startOperation()
-{
+bool TfrmMain::startOperation() {
     // Pending events run during long operations; they must not start a second one.
     if (m_loading)
         return false;
@@ -371,16 +355,14 @@ bool TfrmMain::startOperation()
     return true;
 }
 
-void TfrmMain::endOperation()
-{
+void TfrmMain::endOperation() {
     m_loading = false;
     AdvGridFindDialog->setEnabled(true);
     if (m_closeRequested)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-bool TfrmMain::keepResponsive(int position)
-{
+bool TfrmMain::keepResponsive(int position) {
     if (m_pumpTimer.elapsed() < kPumpIntervalMs)
         return !m_closeRequested;
     ProgressBar->setValue(position);
@@ -390,16 +372,14 @@ bool TfrmMain::keepResponsive(int position)
     return !m_closeRequested;
 }
 
-void TfrmMain::flushHeaderLines()
-{
+void TfrmMain::flushHeaderLines() {
     if (m_pendingHeader.isEmpty())
         return;
     memHeader->appendPlainText(m_pendingHeader.join(QLatin1Char('\n')));
     m_pendingHeader.clear();
 }
 
-QStringList TfrmMain::runFileDialog(QFileDialog*& dialog)
-{
+QStringList TfrmMain::runFileDialog(QFileDialog*& dialog) {
     // A fresh dialog each time: a reused one keeps its old selection, which would win over a
     // name the user types. What the user expects to find again (the folder, the last name of
     // the Excel export) is carried over by hand.
@@ -436,8 +416,7 @@ QStringList TfrmMain::runFileDialog(QFileDialog*& dialog)
     return files;
 }
 
-void TfrmMain::bbtOpenClick()
-{
+void TfrmMain::bbtOpenClick() {
     if (m_loading)
         return;
     const QStringList files = runFileDialog(OpenTextFileDialog);
@@ -446,8 +425,7 @@ void TfrmMain::bbtOpenClick()
     RunCommand([&] { OpenFile(files.first()); });
 }
 
-void TfrmMain::OpenFile(const QString& fileName)
-{
+void TfrmMain::OpenFile(const QString& fileName) {
     if (!startOperation())
         return;
     WaitCursor wait;
@@ -508,8 +486,7 @@ void TfrmMain::OpenFile(const QString& fileName)
     UpdateButtons();
 }
 
-void TfrmMain::finishLoad()
-{
+void TfrmMain::finishLoad() {
     StringGrid& grid = AdvStringGrid->Grid();
     flushHeaderLines();
     AdvStringGrid->AutoSizeColumns(true, 4);
@@ -524,31 +501,26 @@ void TfrmMain::finishLoad()
     endOperation();
 }
 
-void TfrmMain::bbtAboutClick()
-{
+void TfrmMain::bbtAboutClick() {
     // The about box arrives with its own dialog.
 }
 
-void TfrmMain::bbtConfigClick()
-{
+void TfrmMain::bbtConfigClick() {
     // The configuration dialog arrives with its own dialog.
 }
 
-void TfrmMain::bbtColumnsClick()
-{
+void TfrmMain::bbtColumnsClick() {
     // The column manager arrives with its own dialog.
 }
 
-void TfrmMain::bbtFindClick()
-{
+void TfrmMain::bbtFindClick() {
     if (m_loading)
         return;
     if (AdvStringGrid->Grid().RowCount() >= 2)
         AdvGridFindDialog->Execute();
 }
 
-void TfrmMain::bbtExcelExportClick()
-{
+void TfrmMain::bbtExcelExportClick() {
     if (m_loading)
         return;
     const QStringList files = runFileDialog(SaveDialog);
@@ -566,14 +538,12 @@ void TfrmMain::bbtExcelExportClick()
     });
 }
 
-void TfrmMain::runOperation(const std::function<void()>& operation)
-{
+void TfrmMain::runOperation(const std::function<void()>& operation) {
     if (!startOperation())
         return;
     struct Done {
         TfrmMain* w;
-        ~Done()
-        {
+        ~Done() {
             w->ProgressBar->setVisible(false);
             w->endOperation();
         }
@@ -581,15 +551,13 @@ void TfrmMain::runOperation(const std::function<void()>& operation)
     operation();
 }
 
-void TfrmMain::showProgress(int done, int total)
-{
+void TfrmMain::showProgress(int done, int total) {
     ProgressBar->setMaximum(std::max(1, total));
     ProgressBar->setVisible(true);
     keepResponsive(done);
 }
 
-void TfrmMain::bbtExportClick()
-{
+void TfrmMain::bbtExportClick() {
     if (m_loading)
         return;
     RunCommand([&] {
@@ -600,13 +568,11 @@ void TfrmMain::bbtExportClick()
     });
 }
 
-void TfrmMain::bbtCloseClick()
-{
+void TfrmMain::bbtCloseClick() {
     close();
 }
 
-void TfrmMain::closeEvent(QCloseEvent* event)
-{
+void TfrmMain::closeEvent(QCloseEvent* event) {
     if (m_loading) {
         // The load stops at its next line and the window closes then.
         m_closeRequested = true;
@@ -617,8 +583,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void TfrmMain::keyPressEvent(QKeyEvent* event)
-{
+void TfrmMain::keyPressEvent(QKeyEvent* event) {
     // Open is the default command: Enter runs it wherever the focus is, unless the focused
     // control uses the key itself.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

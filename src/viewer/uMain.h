@@ -6,9 +6,9 @@
 #include "viewer/logic/uSettings.h"
 
 #include <QElapsedTimer>
-#include <functional>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QFileDialog;
 class QPlainTextEdit;

@@ -10,14 +10,12 @@ class TestStringGrid : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         Regional::Instance().SetShortDateFormat(QStringLiteral("dd.MM.yyyy"));
         Regional::Instance().SetLongTimeFormat(QStringLiteral("HH:mm:ss"));
     }
 
-    void cellsKeepTheirTexts()
-    {
+    void cellsKeepTheirTexts() {
         StringGrid g;
         QCOMPARE(g.RowCount(), 1);
         QCOMPARE(g.ColCount(), 12);
@@ -38,8 +36,7 @@ private Q_SLOTS:
         QCOMPARE(g.RowCount(), 4);
     }
 
-    void manyRowsAndLongTexts()
-    {
+    void manyRowsAndLongTexts() {
         // Texts that cross the arena's block boundaries and one larger than a block.
         StringGrid g(2);
         const int rows = 20000;
@@ -52,11 +49,11 @@ private Q_SLOTS:
             QCOMPARE(g.Cells(1, r), QString(100 + r % 50, QChar(u'a' + r % 26)));
         QCOMPARE(g.Cells(0, 5), huge);
         QCOMPARE(g.CellLength(0, 5), huge.size());
-        QCOMPARE(g.Cells(1, rows - 1), QString(100 + (rows - 1) % 50, QChar(u'a' + (rows - 1) % 26)));
+        QCOMPARE(g.Cells(1, rows - 1),
+                 QString(100 + (rows - 1) % 50, QChar(u'a' + (rows - 1) % 26)));
     }
 
-    void typedCells_data()
-    {
+    void typedCells_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
@@ -69,8 +66,7 @@ private Q_SLOTS:
         QTest::newRow("negative int") << int(CellKind::Int) << -2147483648.0 << "-2147483648";
     }
 
-    void typedCells()
-    {
+    void typedCells() {
         QFETCH(int, kind);
         QFETCH(double, value);
         QFETCH(QString, text);
@@ -95,8 +91,7 @@ private Q_SLOTS:
         QCOMPARE(g.Cells(4, 1), text);
     }
 
-    void commentsAndClearAll()
-    {
+    void commentsAndClearAll() {
         StringGrid g;
         g.SetRowCount(3);
         g.SetCells(9, 2, QStringLiteral("text"));
@@ -115,8 +110,7 @@ private Q_SLOTS:
         QVERIFY(!g.HasComment(0, 2));
     }
 
-    void fixedRowsNeedAScrollingRow()
-    {
+    void fixedRowsNeedAScrollingRow() {
         StringGrid g;
         g.SetFixedRows(1);
         QCOMPARE(g.FixedRows(), 0);
@@ -127,8 +121,7 @@ private Q_SLOTS:
         QCOMPARE(g.FixedRows(), 0);
     }
 
-    void filterMapsDisplayRows()
-    {
+    void filterMapsDisplayRows() {
         StringGrid g;
         g.SetRowCount(6);
         g.SetFixedRows(1);
@@ -154,8 +147,7 @@ private Q_SLOTS:
         QVERIFY(!g.Filtered());
     }
 
-    void updateLockHoldsBackStructureSignals()
-    {
+    void updateLockHoldsBackStructureSignals() {
         StringGrid g;
         QSignalSpy layout(&g, &StringGrid::layoutChanged);
         QSignalSpy cells(&g, &StringGrid::cellChanged);
@@ -177,8 +169,7 @@ private Q_SLOTS:
         QCOMPARE(cells.count(), 1);
     }
 
-    void hiddenColumnsAndLooks()
-    {
+    void hiddenColumnsAndLooks() {
         StringGrid g;
         QSignalSpy vis(&g, &StringGrid::columnVisibilityChanged);
         g.HideColumn(3);

@@ -13,14 +13,12 @@
 #include <memory>
 
 // Pollers still waiting; a test's cleanup() stops them so that none outlives its test.
-inline QList<QPointer<QTimer>>& PendingModalPollers()
-{
+inline QList<QPointer<QTimer>>& PendingModalPollers() {
     static QList<QPointer<QTimer>> timers;
     return timers;
 }
 
-inline void StopModalPollers()
-{
+inline void StopModalPollers() {
     for (const QPointer<QTimer>& t : PendingModalPollers()) {
         if (t)
             t->deleteLater();
@@ -28,8 +26,7 @@ inline void StopModalPollers()
     PendingModalPollers().clear();
 }
 
-inline void WhenModal(const std::function<bool(QWidget*)>& act, int tries = 1000)
-{
+inline void WhenModal(const std::function<bool(QWidget*)>& act, int tries = 1000) {
     auto* timer = new QTimer(qApp);
     PendingModalPollers().append(timer);
     auto left = std::make_shared<int>(tries);
@@ -46,8 +43,7 @@ inline void WhenModal(const std::function<bool(QWidget*)>& act, int tries = 1000
 }
 
 // Answers the next file dialog with a file name (or cancels it when the name is empty).
-inline void AnswerFileDialog(const QString& fileName)
-{
+inline void AnswerFileDialog(const QString& fileName) {
     WhenModal([fileName](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         if (!dialog)
@@ -66,8 +62,7 @@ inline void AnswerFileDialog(const QString& fileName)
 }
 
 // Closes the next message box, recording its text.
-inline void CloseMessageBox(QString* text, QMessageBox::Icon* icon = nullptr)
-{
+inline void CloseMessageBox(QString* text, QMessageBox::Icon* icon = nullptr) {
     WhenModal([text, icon](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         if (!box)

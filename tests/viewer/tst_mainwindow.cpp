@@ -25,14 +25,15 @@ namespace {
 const QString kTitle = QStringLiteral("03.11.2026          Display Application Logs          1");
 const QString kDash = QString(40, QLatin1Char('-'));
 
-QStringList englishLog(int messages, const QString& number = QStringLiteral("1"))
-{
+QStringList englishLog(int messages, const QString& number = QStringLiteral("1")) {
     QStringList lines{QStringLiteral("Log number          ") + number,
                       QStringLiteral("External ID         EXT"),
                       QStringLiteral("Object              ZOBJ"),
                       QStringLiteral("Subobject           ZSUB"),
-                      QStringLiteral("Date/Time/User      03.11.2026 14:05:09 JSMITH"), kDash,
-                      QStringLiteral("|Ms |T|Message Text|ID |No.|"), kDash};
+                      QStringLiteral("Date/Time/User      03.11.2026 14:05:09 JSMITH"),
+                      kDash,
+                      QStringLiteral("|Ms |T|Message Text|ID |No.|"),
+                      kDash};
     for (int i = 1; i <= messages; ++i) {
         lines << QStringLiteral("|%1|%2|Message %1|ID|%3|")
                      .arg(i)
@@ -53,8 +54,7 @@ class TestMainWindow : public QObject {
 private:
     QTemporaryDir m_dir;
 
-    QString writeReport(const QString& name, const QStringList& lines)
-    {
+    QString writeReport(const QString& name, const QStringList& lines) {
         const QString path = m_dir.filePath(name);
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -64,26 +64,22 @@ private:
         return path;
     }
 
-    QStringList report(const QStringList& records)
-    {
+    QStringList report(const QStringList& records) {
         return QStringList{kTitle, QString(), QStringLiteral("System PRD, client 100"), kDash} +
                records;
     }
 
     // The Open command as a user runs it: button, file dialog, load.
-    static void openThroughDialog(TfrmMain& w, const QString& path)
-    {
+    static void openThroughDialog(TfrmMain& w, const QString& path) {
         AnswerFileDialog(path);
         w.bbtOpen->click();
     }
 
-    static bool filterTabVisible(TfrmMain& w)
-    {
+    static bool filterTabVisible(TfrmMain& w) {
         return w.PageControl->isTabVisible(w.PageControl->indexOf(w.tshFilter));
     }
 
-    static void checkEmptyState(TfrmMain& w)
-    {
+    static void checkEmptyState(TfrmMain& w) {
         QVERIFY(w.bbtAbout->isEnabled());
         QVERIFY(w.bbtConfig->isEnabled());
         QVERIFY(w.bbtOpen->isEnabled());
@@ -96,8 +92,7 @@ private:
         QCOMPARE(w.PageControl->currentWidget(), w.tshGrid);
     }
 
-    static void checkLoadedState(TfrmMain& w)
-    {
+    static void checkLoadedState(TfrmMain& w) {
         QVERIFY(w.bbtColumns->isEnabled());
         QVERIFY(w.bbtFind->isEnabled());
         QVERIFY(w.bbtExcelExport->isEnabled());
@@ -107,8 +102,7 @@ private:
         QCOMPARE(w.PageControl->currentWidget(), w.tshGrid);
     }
 
-    static void checkIdle(TfrmMain& w)
-    {
+    static void checkIdle(TfrmMain& w) {
         QVERIFY(!w.IsLoading());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(w.ProgressBar->isHidden());
@@ -118,8 +112,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         QApplication::setApplicationDisplayName(QStringLiteral("Vantreel"));
         QVERIFY(m_dir.isValid());
@@ -130,8 +123,7 @@ private Q_SLOTS:
     void init() { QFile::remove(DefaultSettingsFilePath()); }
     void cleanup() { StopModalPollers(); }
 
-    void startState()
-    {
+    void startState() {
         TfrmMain w;
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Vantreel"));
@@ -148,11 +140,11 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(w.FFicherINI).fileName(), QStringLiteral("tst_mainwindow.ini"));
         // Every command button can be told apart by assistive tools.
         for (QPushButton* b : w.findChildren<QPushButton*>())
-            QVERIFY2(!b->text().isEmpty() || !b->accessibleName().isEmpty(), qPrintable(b->objectName()));
+            QVERIFY2(!b->text().isEmpty() || !b->accessibleName().isEmpty(),
+                     qPrintable(b->objectName()));
     }
 
-    void enterRunsOpenAndMnemonicsAreSet()
-    {
+    void enterRunsOpenAndMnemonicsAreSet() {
         TfrmMain w;
         w.show();
         // Mnemonics answer only in the active window.
@@ -178,17 +170,20 @@ private Q_SLOTS:
             if (b->window() != &w)
                 continue;
             const QKeySequence m = QKeySequence::mnemonic(b->text());
-            clashes += (m == QKeySequence(Qt::ALT | Qt::Key_O) || m == QKeySequence(Qt::ALT | Qt::Key_C)) ? 1 : 0;
+            clashes +=
+                (m == QKeySequence(Qt::ALT | Qt::Key_O) || m == QKeySequence(Qt::ALT | Qt::Key_C))
+                    ? 1
+                    : 0;
         }
         QCOMPARE(clashes, 2);
         w.bbtClose->click();
         QVERIFY(!w.isVisible());
     }
 
-    void openFillsGridHeaderAndCommands()
-    {
-        const QString path = writeReport(QStringLiteral("two-logs.txt"),
-                                         report(englishLog(6) + englishLog(2, QStringLiteral("2"))));
+    void openFillsGridHeaderAndCommands() {
+        const QString path =
+            writeReport(QStringLiteral("two-logs.txt"),
+                        report(englishLog(6) + englishLog(2, QStringLiteral("2"))));
         TfrmMain w;
         w.show();
         openThroughDialog(w, path);
@@ -212,16 +207,15 @@ private Q_SLOTS:
         QVERIFY(w.Grid()->columnWidth(9) > 20);
 
         // A second file without messages goes back to the empty state.
-        const QString none = writeReport(QStringLiteral("none.txt"),
-                                         report({QStringLiteral("No messages exist")}));
+        const QString none =
+            writeReport(QStringLiteral("none.txt"), report({QStringLiteral("No messages exist")}));
         openThroughDialog(w, none);
         QCOMPARE(w.Grid()->Grid().RowCount(), 1);
         checkEmptyState(w);
         checkIdle(w);
     }
 
-    void cancelledDialogChangesNothing()
-    {
+    void cancelledDialogChangesNothing() {
         const QString path = writeReport(QStringLiteral("one.txt"), report(englishLog(1)));
         TfrmMain w;
         w.show();
@@ -232,11 +226,11 @@ private Q_SLOTS:
         checkLoadedState(w);
     }
 
-    void unknownFormatIsReported()
-    {
+    void unknownFormatIsReported() {
         const QString good = writeReport(QStringLiteral("good.txt"), report(englishLog(2)));
-        const QString bad = writeReport(QStringLiteral("bad.txt"),
-                                        {QStringLiteral("Just some text file"), QStringLiteral("x")});
+        const QString bad =
+            writeReport(QStringLiteral("bad.txt"),
+                        {QStringLiteral("Just some text file"), QStringLiteral("x")});
         TfrmMain w;
         w.show();
         openThroughDialog(w, good);
@@ -257,8 +251,7 @@ private Q_SLOTS:
         checkIdle(w);
     }
 
-    void errorsEndTheLoadCleanly()
-    {
+    void errorsEndTheLoadCleanly() {
         QStringList lines = report(englishLog(4));
         lines << QStringLiteral("Date/Time/User      31.02.2026 10:00:00 X") << englishLog(3);
         const QString path = writeReport(QStringLiteral("bad-date.txt"), lines);
@@ -277,14 +270,14 @@ private Q_SLOTS:
         const QString missing = m_dir.filePath(QStringLiteral("gone.txt"));
         CloseMessageBox(&text);
         RunCommand([&] { w.OpenFile(missing); });
-        QCOMPARE(text, QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(missing));
+        QCOMPARE(text,
+                 QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(missing));
         QCOMPARE(w.Grid()->Grid().RowCount(), 1);
         checkIdle(w);
         checkEmptyState(w);
     }
 
-    void hiddenColumnsAreHiddenAfterEveryLoad()
-    {
+    void hiddenColumnsAreHiddenAfterEveryLoad() {
         QFile ini(DefaultSettingsFilePath());
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[Column03]\nHidden=1\n[Column09]\nTitle=Text\nAlignement=Right\n");
@@ -304,8 +297,7 @@ private Q_SLOTS:
         QVERIFY(w.Grid()->isColumnHidden(3));
     }
 
-    void typeCellsAreColouredByTheirLetter_data()
-    {
+    void typeCellsAreColouredByTheirLetter_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("coloured");
         QTest::addColumn<int>("background");
@@ -320,8 +312,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << false << 0;
     }
 
-    void typeCellsAreColouredByTheirLetter()
-    {
+    void typeCellsAreColouredByTheirLetter() {
         QFETCH(QString, type);
         QFETCH(bool, coloured);
         QFETCH(int, background);
@@ -343,8 +334,7 @@ private Q_SLOTS:
         QVERIFY(!g.CellLook(9, 1).HasBrush);
     }
 
-    void titleCellFollowsTheSameRule()
-    {
+    void titleCellFollowsTheSameRule() {
         TfrmMain w;
         StringGrid& g = w.Grid()->Grid();
         g.SetRowCount(2);
@@ -356,8 +346,7 @@ private Q_SLOTS:
         QCOMPARE(g.CellLook(8, 0).Font, w.FColors.S.F);
     }
 
-    void applyingAFilterShowsTheGridAndAnotherFileDropsIt()
-    {
+    void applyingAFilterShowsTheGridAndAnotherFileDropsIt() {
         const QString path = writeReport(QStringLiteral("filter.txt"), report(englishLog(10)));
         TfrmMain w;
         w.show();
@@ -387,8 +376,7 @@ private Q_SLOTS:
         QVERIFY(w.AdvGridFilterPanel->ActiveFilter().empty());
     }
 
-    void findOpensOnlyWithMessages()
-    {
+    void findOpensOnlyWithMessages() {
         TfrmMain w;
         w.show();
         w.bbtFindClick();
@@ -400,8 +388,7 @@ private Q_SLOTS:
         QVERIFY(!w.AdvGridFindDialog->isModal());
     }
 
-    void excelExportWritesTheChosenFile()
-    {
+    void excelExportWritesTheChosenFile() {
         TfrmMain w;
         w.show();
         openThroughDialog(w, writeReport(QStringLiteral("excel.txt"), report(englishLog(4))));
@@ -438,8 +425,7 @@ private Q_SLOTS:
         checkIdle(w);
     }
 
-    void exportCommandWritesThroughItsDialog()
-    {
+    void exportCommandWritesThroughItsDialog() {
         TfrmMain w;
         w.show();
         openThroughDialog(w, writeReport(QStringLiteral("export.txt"), report(englishLog(2))));
@@ -464,8 +450,7 @@ private Q_SLOTS:
         checkIdle(w);
     }
 
-    void closingDuringALoadEndsIt()
-    {
+    void closingDuringALoadEndsIt() {
         QStringList lines = report({});
         for (int log = 0; log < 400; ++log)
             lines += englishLog(100, QString::number(log));
@@ -490,13 +475,12 @@ private Q_SLOTS:
         QVERIFY(!QApplication::overrideCursor());
     }
 
-    void samplesOpen()
-    {
+    void samplesOpen() {
         const QString dir = QStringLiteral(VT_SOURCE_DIR "/samples");
         QFile manifest(dir + QStringLiteral("/expected.tsv"));
         QVERIFY2(manifest.open(QIODevice::ReadOnly), "samples/expected.tsv is missing");
-        const QStringList rows = QString::fromUtf8(manifest.readAll()).split(QLatin1Char('\n'),
-                                                                             Qt::SkipEmptyParts);
+        const QStringList rows =
+            QString::fromUtf8(manifest.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QStringList head = rows.first().split(QLatin1Char('\t'));
         const int fileCol = head.indexOf(QStringLiteral("file"));
         const int langCol = head.indexOf(QStringLiteral("language"));

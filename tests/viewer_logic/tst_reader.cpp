@@ -18,17 +18,14 @@ const QString kTitle = QStringLiteral("03.11.2026          Display Application L
 const QString kDash = QString(60, QLatin1Char('-'));
 
 // One English log header, ready to be put in front of a message table.
-QStringList logHeader(const QString& number, const QString& date = QStringLiteral("03.11.2026"))
-{
+QStringList logHeader(const QString& number, const QString& date = QStringLiteral("03.11.2026")) {
     return {QStringLiteral("Log number          ") + number,
             QStringLiteral("External ID         EXT-") + number,
-            QStringLiteral("Object              ZOBJ"),
-            QStringLiteral("Subobject           ZSUB"),
+            QStringLiteral("Object              ZOBJ"), QStringLiteral("Subobject           ZSUB"),
             QStringLiteral("Date/Time/User      ") + date + QStringLiteral(" 14:05:09 JSMITH")};
 }
 
-QStringList report(const QStringList& records)
-{
+QStringList report(const QStringList& records) {
     QStringList lines{kTitle, QString(), QStringLiteral("Client 100"), kDash};
     lines += records;
     return lines;
@@ -48,12 +45,13 @@ private:
     QTemporaryDir m_dir;
     QString m_ini;
 
-    Outcome run(const QStringList& lines, StringGrid& grid, tyColums& columns)
-    {
+    Outcome run(const QStringList& lines, StringGrid& grid, tyColums& columns) {
         Outcome out;
         TLogReaderHost host;
         host.ReadHeaderLabel = [this](const QString& l) { return ReadHeaderLabel(m_ini, l); };
-        host.LoadLabels = [this](const QString& l, TLabels& labels) { LoadLabels(m_ini, l, labels); };
+        host.LoadLabels = [this](const QString& l, TLabels& labels) {
+            LoadLabels(m_ini, l, labels);
+        };
         host.AddHeaderLine = [&out](const QString& line) { out.header.append(line); };
         QByteArray bytes = lines.join(QLatin1Char('\n')).toUtf8();
         if (!lines.isEmpty())
@@ -70,16 +68,14 @@ private:
         return out;
     }
 
-    void writeIni(const QString& content)
-    {
+    void writeIni(const QString& content) {
         QFile f(m_ini);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(content.toUtf8());
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_ini = m_dir.filePath(QStringLiteral("vantreel.ini"));
         Regional::Instance().SetShortDateFormat(QStringLiteral("dd.MM.yyyy"));
@@ -88,8 +84,7 @@ private Q_SLOTS:
 
     void init() { QFile::remove(m_ini); }
 
-    void reads_data()
-    {
+    void reads_data() {
         QTest::addColumn<QString>("ini");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("result");
@@ -101,13 +96,14 @@ private Q_SLOTS:
             QStringLiteral("|Ms |T|Message Text                  |ID        |No. |"), kDash};
 
         QTest::newRow("empty file") << QString() << QStringList() << "loaded" << 1 << QStringList();
-        QTest::newRow("title line only") << QString() << QStringList{kTitle} << "loaded" << 1
-                                         << QStringList();
-        QTest::newRow("title alone") << QString()
-                                     << QStringList{QStringLiteral("Display Application Logs")}
-                                     << "unrecognised" << 1 << QStringList();
+        QTest::newRow("title line only")
+            << QString() << QStringList{kTitle} << "loaded" << 1 << QStringList();
+        QTest::newRow("title alone")
+            << QString() << QStringList{QStringLiteral("Display Application Logs")}
+            << "unrecognised" << 1 << QStringList();
         QTest::newRow("title with only blanks after it")
-            << QString() << QStringList{QStringLiteral("03.11.2026     Display Application Logs      ")}
+            << QString()
+            << QStringList{QStringLiteral("03.11.2026     Display Application Logs      ")}
             << "unrecognised" << 1 << QStringList();
         QTest::newRow("line begins with the title")
             << QString() << QStringList{QStringLiteral("Display Application Logs     x     1")}
@@ -116,21 +112,23 @@ private Q_SLOTS:
             << QString() << QStringList{QStringLiteral("03.11.2026     Some Other Report     1")}
             << "unrecognised" << 1 << QStringList();
         QTest::newRow("title in other letter case")
-            << QString() << QStringList{QStringLiteral("03.11.2026     display application logs     1")}
+            << QString()
+            << QStringList{QStringLiteral("03.11.2026     display application logs     1")}
             << "unrecognised" << 1 << QStringList();
 
         QTest::newRow("one message")
             << QString()
-            << report(logHeader(QStringLiteral("1")) + table +
-                      QStringList{QStringLiteral("|  3|E|Posting failed          |F5        |042 |")})
+            << report(
+                   logHeader(QStringLiteral("1")) + table +
+                   QStringList{QStringLiteral("|  3|E|Posting failed          |F5        |042 |")})
             << "loaded" << 2
             << QStringList{QStringLiteral("0,0=Log number"), QStringLiteral("11,0=No."),
-                           QStringLiteral("0,1=1"), QStringLiteral("1,1=EXT-1"),
-                           QStringLiteral("2,1=ZOBJ"), QStringLiteral("3,1=ZSUB"),
+                           QStringLiteral("0,1=1"),          QStringLiteral("1,1=EXT-1"),
+                           QStringLiteral("2,1=ZOBJ"),       QStringLiteral("3,1=ZSUB"),
                            QStringLiteral("4,1=03.11.2026"), QStringLiteral("5,1=14:05:09"),
-                           QStringLiteral("6,1=JSMITH"), QStringLiteral("7,1=3"),
-                           QStringLiteral("8,1=E"), QStringLiteral("9,1=Posting failed"),
-                           QStringLiteral("10,1=F5"), QStringLiteral("11,1=042")};
+                           QStringLiteral("6,1=JSMITH"),     QStringLiteral("7,1=3"),
+                           QStringLiteral("8,1=E"),          QStringLiteral("9,1=Posting failed"),
+                           QStringLiteral("10,1=F5"),        QStringLiteral("11,1=042")};
 
         QTest::newRow("missing last bar leaves the number empty")
             << QString()
@@ -233,14 +231,17 @@ private Q_SLOTS:
 
         QTest::newRow("user may hold blanks")
             << QString()
-            << report(QStringList{QStringLiteral("Date/Time/User      03.11.2026   14:05:09   John  Smith  "),
-                                  QStringLiteral("|1|E|x|ID|001|")})
+            << report(QStringList{
+                   QStringLiteral("Date/Time/User      03.11.2026   14:05:09   John  Smith  "),
+                   QStringLiteral("|1|E|x|ID|001|")})
             << "loaded" << 2 << QStringList{QStringLiteral("6,1=John  Smith")};
 
         QTest::newRow("Spanish object label swallows the subobject line")
             << QString()
             << QStringList{QStringLiteral("03.11.2026     Visualizar logs de aplicación     1"),
-                           QString(), kDash, QStringLiteral("Objeto              ZOBJ"),
+                           QString(),
+                           kDash,
+                           QStringLiteral("Objeto              ZOBJ"),
                            QStringLiteral("Objeto inferior     ZSUB"),
                            QStringLiteral("|1|E|x|ID|001|")}
             << "loaded" << 2
@@ -253,8 +254,8 @@ private Q_SLOTS:
             << "loaded" << 1 << QStringList();
 
         QTest::newRow("a changed title in the settings hides the standard one")
-            << QStringLiteral("[ID_HEADER]\nEnglish=My Logs\n") << report({}) << "unrecognised"
-            << 1 << QStringList();
+            << QStringLiteral("[ID_HEADER]\nEnglish=My Logs\n") << report({}) << "unrecognised" << 1
+            << QStringList();
 
         QTest::newRow("a changed title is no title either")
             << QStringLiteral("[ID_HEADER]\nEnglish=My Logs\n")
@@ -268,8 +269,7 @@ private Q_SLOTS:
             << "loaded" << 2 << QStringList{QStringLiteral("0,1=77")};
     }
 
-    void reads()
-    {
+    void reads() {
         QFETCH(QString, ini);
         QFETCH(QStringList, lines);
         QFETCH(QString, result);
@@ -295,25 +295,29 @@ private Q_SLOTS:
             const int row = at[1].toInt();
             const QString expected = spec.mid(eq + 1);
             const QString actual = comment ? grid.Comment(col, row) : grid.Cells(col, row);
-            QVERIFY2(actual == expected, qPrintable(QStringLiteral("%1: got '%2'").arg(check, actual)));
+            QVERIFY2(actual == expected,
+                     qPrintable(QStringLiteral("%1: got '%2'").arg(check, actual)));
         }
     }
 
-    void headerBlock_data()
-    {
+    void headerBlock_data() {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QStringList>("header");
         const QStringList info{QStringLiteral("File generation date = 03.11.2026"),
                                QStringLiteral("Language = English"), QString()};
         QTest::newRow("title only") << QStringList{kTitle} << info;
         QTest::newRow("block up to the dash line")
-            << QStringList{kTitle, QStringLiteral("anything"), QStringLiteral("  Client 100"),
-                           QString(14, QLatin1Char('-')), QString(), kDash,
+            << QStringList{kTitle,
+                           QStringLiteral("anything"),
+                           QStringLiteral("  Client 100"),
+                           QString(14, QLatin1Char('-')),
+                           QString(),
+                           kDash,
                            QStringLiteral("after")}
             << info + QStringList{QStringLiteral("  Client 100"), QString(14, QLatin1Char('-')),
                                   QString()};
-        QTest::newRow("dash on line 3") << QStringList{kTitle, QString(), kDash, QStringLiteral("x")}
-                                        << info;
+        QTest::newRow("dash on line 3")
+            << QStringList{kTitle, QString(), kDash, QStringLiteral("x")} << info;
         QTest::newRow("no closing dash line")
             << QStringList{kTitle, QString(), QStringLiteral("a"), QStringLiteral("|1|E|x|ID|1|")}
             << info + QStringList{QStringLiteral("a"), QStringLiteral("|1|E|x|ID|1|")};
@@ -325,18 +329,17 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("yesterday     Display Application Logs     1")}
             << QStringList{QStringLiteral("File generation date = 30.12.1899"),
                            QStringLiteral("Language = English"), QString()};
-        QTest::newRow("Chinese")
-            << QStringList{QStringLiteral("03.11.2026     显示应用程序日志     1")}
-            << QStringList{QStringLiteral("File generation date = 03.11.2026"),
-                           QStringLiteral("Language = Chinese"), QString()};
-        QTest::newRow("Polish")
-            << QStringList{QStringLiteral("03.11.2026     Wyświetlanie logów aplikacji     Strona 1")}
-            << QStringList{QStringLiteral("File generation date = 03.11.2026"),
-                           QStringLiteral("Language = Polish"), QString()};
+        QTest::newRow("Chinese") << QStringList{QStringLiteral(
+                                        "03.11.2026     显示应用程序日志     1")}
+                                 << QStringList{QStringLiteral("File generation date = 03.11.2026"),
+                                                QStringLiteral("Language = Chinese"), QString()};
+        QTest::newRow("Polish") << QStringList{QStringLiteral(
+                                       "03.11.2026     Wyświetlanie logów aplikacji     Strona 1")}
+                                << QStringList{QStringLiteral("File generation date = 03.11.2026"),
+                                               QStringLiteral("Language = Polish"), QString()};
     }
 
-    void headerBlock()
-    {
+    void headerBlock() {
         QFETCH(QStringList, lines);
         QFETCH(QStringList, header);
         StringGrid grid;
@@ -347,8 +350,7 @@ private Q_SLOTS:
         QCOMPARE(grid.RowCount(), 1);
     }
 
-    void textMaxtWidthFollowsTheLongestText()
-    {
+    void textMaxtWidthFollowsTheLongestText() {
         StringGrid grid;
         tyColums columns(ColumnCount);
         InitColumns(m_ini, columns, false);
@@ -361,28 +363,44 @@ private Q_SLOTS:
             QCOMPARE(columns[c].TextMaxtWidth, expected[c]);
     }
 
-    void parseMessageLine_data()
-    {
+    void parseMessageLine_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("ms");
         QTest::addColumn<QString>("t");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("no");
-        QTest::newRow("full") << "|  3 | E | text | ID | 042 |" << 3 << "E" << "text" << "ID" << "042";
+        QTest::newRow("full") << "|  3 | E | text | ID | 042 |" << 3 << "E"
+                              << "text"
+                              << "ID"
+                              << "042";
         QTest::newRow("continuation, empty position") << "| | | more | | |" << 0 << "LongText"
-                                                      << "more" << "" << "";
+                                                      << "more"
+                                                      << ""
+                                                      << "";
         QTest::newRow("continuation, zero position") << "|0| | more | | |" << 0 << "LongText"
-                                                     << "more" << "" << "";
-        QTest::newRow("no bars after the first") << "|nothing" << 0 << "" << "" << "" << "";
-        QTest::newRow("not a number") << "|1a|E|x|y|z|" << 0 << "E" << "x" << "y" << "z";
-        QTest::newRow("out of range") << "|99999999999|E|x|y|z|" << 0 << "E" << "x" << "y" << "z";
-        QTest::newRow("zero with an ID is no continuation") << "|0||x|ID||" << 0 << "" << "x"
-                                                            << "ID" << "";
+                                                     << "more"
+                                                     << ""
+                                                     << "";
+        QTest::newRow("no bars after the first") << "|nothing" << 0 << ""
+                                                 << ""
+                                                 << ""
+                                                 << "";
+        QTest::newRow("not a number") << "|1a|E|x|y|z|" << 0 << "E"
+                                      << "x"
+                                      << "y"
+                                      << "z";
+        QTest::newRow("out of range") << "|99999999999|E|x|y|z|" << 0 << "E"
+                                      << "x"
+                                      << "y"
+                                      << "z";
+        QTest::newRow("zero with an ID is no continuation") << "|0||x|ID||" << 0 << ""
+                                                            << "x"
+                                                            << "ID"
+                                                            << "";
     }
 
-    void parseMessageLine()
-    {
+    void parseMessageLine() {
         QFETCH(QString, line);
         tyLog log;
         log.LongText = {QStringLiteral("earlier")};

@@ -16,33 +16,32 @@ private:
     QTemporaryDir m_dir;
     QString m_ini;
 
-    void write(const QString& content)
-    {
+    void write(const QString& content) {
         QFile f(m_ini);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(content.toUtf8());
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_ini = m_dir.filePath(QStringLiteral("vantreel.ini"));
     }
 
     void init() { QFile::remove(m_ini); }
 
-    void pathIsBuiltAndItsFolderCreated_data()
-    {
+    void pathIsBuiltAndItsFolderCreated_data() {
         QTest::addColumn<QString>("exe");
         QTest::addColumn<QString>("name");
-        QTest::newRow("no extension") << "/opt/bin/vantreel" << "vantreel.ini";
-        QTest::newRow("extension replaced") << "/opt/bin/Vantreel.exe" << "Vantreel.ini";
-        QTest::newRow("last dot only") << "/opt/v.1/viewer.v2.bin" << "viewer.v2.ini";
+        QTest::newRow("no extension") << "/opt/bin/vantreel"
+                                      << "vantreel.ini";
+        QTest::newRow("extension replaced") << "/opt/bin/Vantreel.exe"
+                                            << "Vantreel.ini";
+        QTest::newRow("last dot only") << "/opt/v.1/viewer.v2.bin"
+                                       << "viewer.v2.ini";
     }
 
-    void pathIsBuiltAndItsFolderCreated()
-    {
+    void pathIsBuiltAndItsFolderCreated() {
         QFETCH(QString, exe);
         QFETCH(QString, name);
         const QString root = m_dir.filePath(QStringLiteral("config/deeper"));
@@ -51,8 +50,7 @@ private Q_SLOTS:
         QVERIFY(QDir(root + QStringLiteral("/maker.example")).exists());
     }
 
-    void withoutAFileEverythingIsBuiltIn()
-    {
+    void withoutAFileEverythingIsBuiltIn() {
         tyColums columns(ColumnCount);
         SetDefaultFieldDescr(columns);
         InitColumns(m_ini, columns, true);
@@ -72,43 +70,49 @@ private Q_SLOTS:
             QCOMPARE(ReadHeaderLabel(m_ini, LanguageNames()[l]), BuiltinLabel(ID_HEADER, l));
     }
 
-    void columnValues_data()
-    {
+    void columnValues_data() {
         QTest::addColumn<QString>("ini");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("hidden");
         QTest::addColumn<int>("align");
-        QTest::newRow("right") << "[Column07]\nAlignement=Right\n" << 7 << "Ms" << "Position" << false
-                               << int(taRightJustify);
-        QTest::newRow("neighbour of a stored column") << "[Column07]\nAlignement=Right\n" << 6
-                                                      << "User" << "User" << false
-                                                      << int(taLeftJustify);
+        QTest::newRow("right") << "[Column07]\nAlignement=Right\n"
+                               << 7 << "Ms"
+                               << "Position" << false << int(taRightJustify);
+        QTest::newRow("neighbour of a stored column") << "[Column07]\nAlignement=Right\n"
+                                                      << 6 << "User"
+                                                      << "User" << false << int(taLeftJustify);
         QTest::newRow("lower-case word keeps the built-in centre")
-            << "[Column00]\nAlignement=center\n" << 0 << "Log number" << "LogNumber" << false
-            << int(taCenter);
-        QTest::newRow("empty word keeps the built-in centre") << "[Column00]\nAlignement=\n" << 0
-                                                             << "Log number" << "LogNumber" << false
-                                                             << int(taCenter);
-        QTest::newRow("empty word on a left column") << "[Column01]\nAlignement=\n" << 1
-                                                     << "External ID" << "ExternalID" << false
-                                                     << int(taLeftJustify);
-        QTest::newRow("hidden 1") << "[Column03]\nHidden=1\n" << 3 << "Subobject" << "Subobject"
-                                  << true << int(taLeftJustify);
-        QTest::newRow("hidden 2") << "[Column03]\nHidden=2\n" << 3 << "Subobject" << "Subobject"
-                                  << true << int(taLeftJustify);
-        QTest::newRow("hidden True is no integer") << "[Column03]\nHidden=True\n" << 3 << "Subobject"
+            << "[Column00]\nAlignement=center\n"
+            << 0 << "Log number"
+            << "LogNumber" << false << int(taCenter);
+        QTest::newRow("empty word keeps the built-in centre")
+            << "[Column00]\nAlignement=\n"
+            << 0 << "Log number"
+            << "LogNumber" << false << int(taCenter);
+        QTest::newRow("empty word on a left column") << "[Column01]\nAlignement=\n"
+                                                     << 1 << "External ID"
+                                                     << "ExternalID" << false << int(taLeftJustify);
+        QTest::newRow("hidden 1") << "[Column03]\nHidden=1\n"
+                                  << 3 << "Subobject"
+                                  << "Subobject" << true << int(taLeftJustify);
+        QTest::newRow("hidden 2") << "[Column03]\nHidden=2\n"
+                                  << 3 << "Subobject"
+                                  << "Subobject" << true << int(taLeftJustify);
+        QTest::newRow("hidden True is no integer") << "[Column03]\nHidden=True\n"
+                                                   << 3 << "Subobject"
                                                    << "Subobject" << false << int(taLeftJustify);
-        QTest::newRow("empty title stays empty") << "[Column10]\nTitle=\n" << 10 << "" << "MessageID"
-                                                 << false << int(taLeftJustify);
+        QTest::newRow("empty title stays empty") << "[Column10]\nTitle=\n"
+                                                 << 10 << ""
+                                                 << "MessageID" << false << int(taLeftJustify);
         QTest::newRow("stored field name and title")
-            << "[column11]\ntitle = Number \nFieldDescr=Nr\nAlignement=Center\n" << 11 << "Number"
+            << "[column11]\ntitle = Number \nFieldDescr=Nr\nAlignement=Center\n"
+            << 11 << "Number"
             << "Nr" << false << int(taCenter);
     }
 
-    void columnValues()
-    {
+    void columnValues() {
         QFETCH(QString, ini);
         QFETCH(int, column);
         write(ini);
@@ -121,8 +125,7 @@ private Q_SLOTS:
         QTEST(int(columns[column].HAlign), "align");
     }
 
-    void initColumnsWithoutTheFileRestoresOnlyItsOwnFields()
-    {
+    void initColumnsWithoutTheFileRestoresOnlyItsOwnFields() {
         write(QStringLiteral("[Column02]\nTitle=Stored\n"));
         tyColums columns(ColumnCount);
         for (int i = 0; i < ColumnCount; ++i) {
@@ -142,8 +145,7 @@ private Q_SLOTS:
         QCOMPARE(empty.size(), ColumnCount);
     }
 
-    void colours_data()
-    {
+    void colours_data() {
         QTest::addColumn<QString>("ini");
         QTest::addColumn<int>("sb");
         QTest::addColumn<int>("wf");
@@ -154,8 +156,7 @@ private Q_SLOTS:
         QTest::newRow("negative") << "[Colors]\nSB=-5\n" << -5 << int(clBlack);
     }
 
-    void colours()
-    {
+    void colours() {
         QFETCH(QString, ini);
         write(ini);
         tyColors colors;
@@ -165,8 +166,7 @@ private Q_SLOTS:
         QCOMPARE(colors.A, DefaultColors().A);
     }
 
-    void labels()
-    {
+    void labels() {
         write(QStringLiteral("[ID_HEADER]\nGerman=Protokolle\n[ID_OBJECT]\nGerman=Obj\n"));
         QCOMPARE(ReadHeaderLabel(m_ini, QStringLiteral("German")), QStringLiteral("Protokolle"));
         QCOMPARE(ReadHeaderLabel(m_ini, QStringLiteral("english")),
@@ -189,8 +189,7 @@ private Q_SLOTS:
         QCOMPARE(kept.DateTimeUser, QStringLiteral("e"));
     }
 
-    void builtInLabelCharacters()
-    {
+    void builtInLabelCharacters() {
         // Characters that are easy to get wrong in the built-in table.
         QCOMPARE(BuiltinLabel(ID_LOG_NUMBER, 5).at(1), QChar(0x00BA));
         QCOMPARE(BuiltinLabel(ID_HEADER, 1).count(QChar(0x0027)), 1);

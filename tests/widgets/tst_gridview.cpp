@@ -9,8 +9,7 @@
 class TestGridView : public QObject {
     Q_OBJECT
 
-    static void fill(TAdvStringGrid& view, int rows)
-    {
+    static void fill(TAdvStringGrid& view, int rows) {
         StringGrid& g = view.Grid();
         g.BeginUpdate();
         g.SetRowCount(rows + 1);
@@ -28,8 +27,7 @@ class TestGridView : public QObject {
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void titleRowBecomesTheHeader()
-    {
+    void titleRowBecomesTheHeader() {
         TAdvStringGrid view;
         view.show();
         QVERIFY(view.horizontalHeader()->isHidden());
@@ -42,8 +40,7 @@ private Q_SLOTS:
         QCOMPARE(view.model()->index(2, 7).data().toString(), QStringLiteral("3"));
     }
 
-    void commentsAndLooksReachTheView()
-    {
+    void commentsAndLooksReachTheView() {
         TAdvStringGrid view;
         fill(view, 2);
         StringGrid& g = view.Grid();
@@ -60,18 +57,19 @@ private Q_SLOTS:
         QCOMPARE(m->index(1, 9).data(Qt::ToolTipRole).toString(), QStringLiteral("more\ntext"));
         QVERIFY(m->index(1, 9).data(GridModel::HasCommentRole).toBool());
         QVERIFY(!m->index(0, 9).data(GridModel::HasCommentRole).toBool());
-        QCOMPARE(m->index(0, 8).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+        QCOMPARE(m->index(0, 8).data(Qt::BackgroundRole).value<QBrush>().color(),
+                 QColor(255, 0, 0));
         QVERIFY(m->index(0, 8).data(Qt::FontRole).value<QFont>().bold());
         QVERIFY(!m->index(1, 8).data(Qt::BackgroundRole).isValid());
-        QCOMPARE(m->index(0, 7).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+        QCOMPARE(m->index(0, 7).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                     Qt::AlignHorizontal_Mask,
                  Qt::AlignRight);
         QCOMPARE(m->headerData(7, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
                      Qt::AlignHorizontal_Mask,
                  Qt::AlignRight);
     }
 
-    void filterAndHiddenColumns()
-    {
+    void filterAndHiddenColumns() {
         TAdvStringGrid view;
         fill(view, 5);
         view.Grid().SetRowFilter({2, 4});
@@ -85,8 +83,7 @@ private Q_SLOTS:
         QVERIFY(!view.isColumnHidden(3));
     }
 
-    void autoSizeFitsTheLongestText()
-    {
+    void autoSizeFitsTheLongestText() {
         TAdvStringGrid view;
         fill(view, 1000);
         view.Grid().SetCells(9, 500, QString(80, QLatin1Char('W')));
@@ -100,8 +97,7 @@ private Q_SLOTS:
         QVERIFY(view.columnWidth(8) >= title + 4);
     }
 
-    void gotoCellSelectsAndReportsRealRows()
-    {
+    void gotoCellSelectsAndReportsRealRows() {
         TAdvStringGrid view;
         fill(view, 50);
         view.Grid().SetRowFilter({10, 20, 30});

@@ -10,11 +10,11 @@ struct THTMLSettings {
     int BorderSize = 1;
     int CellSpacing = 0;
     int CellPadding = 2;
-    int Width = 100;            // table width in percent
-    QString Title;              // the document's <title>
-    QString PrefixText;         // HTML placed before the table
-    QString SuffixText;         // HTML placed after the table
-    bool ExportColors = true;   // write the type cells' colours, bold and column alignment
+    int Width = 100;          // table width in percent
+    QString Title;            // the document's <title>
+    QString PrefixText;       // HTML placed before the table
+    QString SuffixText;       // HTML placed after the table
+    bool ExportColors = true; // write the type cells' colours, bold and column alignment
     bool operator==(const THTMLSettings&) const = default;
 };
 

@@ -19,15 +19,13 @@ public:
     static constexpr std::uint32_t kBlockBits = 20;
     static constexpr std::uint32_t kBlockSize = 1u << kBlockBits;
 
-    const char16_t* at(std::uint32_t offset) const
-    {
+    const char16_t* at(std::uint32_t offset) const {
         return m_slots[offset >> kBlockBits] + (offset & (kBlockSize - 1));
     }
 
     // Stores a copy of text and returns its offset. Text longer than a block gets an
     // allocation of its own that covers several consecutive slotCount.
-    std::uint32_t add(QStringView text)
-    {
+    std::uint32_t add(QStringView text) {
         const auto len = static_cast<std::uint32_t>(text.size());
         if (len == 0)
             return 0;
@@ -39,8 +37,7 @@ public:
         return offset;
     }
 
-    void clear()
-    {
+    void clear() {
         m_blocks.clear();
         m_slots.clear();
         m_current = nullptr;
@@ -50,8 +47,7 @@ public:
     }
 
 private:
-    void grow(std::uint32_t needed)
-    {
+    void grow(std::uint32_t needed) {
         // Close the current block: the next text starts at the next slot boundary.
         const std::uint32_t slotCount = (needed + kBlockSize - 1) / kBlockSize;
         const std::uint32_t size = slotCount * kBlockSize;
@@ -77,15 +73,13 @@ private:
 StringGrid::StringGrid(int colCount, QObject* parent)
     : QObject(parent), m_colCount(std::max(1, colCount)), m_arena(std::make_unique<Arena>()),
       m_values(static_cast<std::size_t>(m_colCount)),
-      m_hidden(static_cast<std::size_t>(m_colCount), false)
-{
+      m_hidden(static_cast<std::size_t>(m_colCount), false) {
     m_cells.resize(static_cast<std::size_t>(m_colCount));
 }
 
 StringGrid::~StringGrid() = default;
 
-void StringGrid::SetRowCount(int rows)
-{
+void StringGrid::SetRowCount(int rows) {
     rows = std::max(1, rows);
     if (rows == m_rowCount)
         return;
@@ -112,15 +106,13 @@ void StringGrid::SetRowCount(int rows)
     structureChanged();
 }
 
-void StringGrid::ReserveRows(int rows)
-{
+void StringGrid::ReserveRows(int rows) {
     // Reserved but untouched memory costs address space, not resident pages.
     if (rows > m_rowCount)
         m_cells.reserve(static_cast<std::size_t>(rows) * m_colCount);
 }
 
-void StringGrid::SetFixedRows(int rows)
-{
+void StringGrid::SetFixedRows(int rows) {
     rows = std::clamp(rows, 0, m_rowCount - 1);
     if (rows == m_fixedRows)
         return;
@@ -128,15 +120,13 @@ void StringGrid::SetFixedRows(int rows)
     structureChanged();
 }
 
-const StringGrid::Cell* StringGrid::cellAt(int col, int row) const
-{
+const StringGrid::Cell* StringGrid::cellAt(int col, int row) const {
     if (col < 0 || col >= m_colCount || row < 0 || row >= m_rowCount)
         return nullptr;
     return &m_cells[static_cast<std::size_t>(row) * m_colCount + col];
 }
 
-QStringView StringGrid::CellView(int col, int row) const
-{
+QStringView StringGrid::CellView(int col, int row) const {
     const Cell* c = cellAt(col, row);
     if (!c)
         return {};
@@ -146,33 +136,28 @@ QStringView StringGrid::CellView(int col, int row) const
     return QStringView(m_arena->at(c->offset), static_cast<qsizetype>(len));
 }
 
-QString StringGrid::Cells(int col, int row) const
-{
+QString StringGrid::Cells(int col, int row) const {
     return CellView(col, row).toString();
 }
 
-int StringGrid::CellLength(int col, int row) const
-{
+int StringGrid::CellLength(int col, int row) const {
     const Cell* c = cellAt(col, row);
     return c ? static_cast<int>(c->lengthKind & kLengthMask) : 0;
 }
 
-CellKind StringGrid::Kind(int col, int row) const
-{
+CellKind StringGrid::Kind(int col, int row) const {
     const Cell* c = cellAt(col, row);
     return c ? static_cast<CellKind>(c->lengthKind >> kKindShift) : CellKind::Text;
 }
 
-double StringGrid::Value(int col, int row) const
-{
+double StringGrid::Value(int col, int row) const {
     if (Kind(col, row) == CellKind::Text)
         return 0.0;
     const auto& v = m_values[static_cast<std::size_t>(col)];
     return static_cast<std::size_t>(row) < v.size() ? v[static_cast<std::size_t>(row)] : 0.0;
 }
 
-void StringGrid::store(int col, int row, QStringView text, CellKind kind)
-{
+void StringGrid::store(int col, int row, QStringView text, CellKind kind) {
     if (col < 0 || col >= m_colCount || row < 0 || row >= m_rowCount)
         return;
     // Cells are stored with a 30-bit length; anything longer is cut (a gigabyte of text in one
@@ -184,8 +169,8 @@ void StringGrid::store(int col, int row, QStringView text, CellKind kind)
     std::uint32_t offset = 0;
     if (len > 0) {
         // Log header values repeat on every row of a log: share the text of the cell above.
-        const Cell* above = row > 0 ? &m_cells[static_cast<std::size_t>(row - 1) * m_colCount + col]
-                                    : nullptr;
+        const Cell* above =
+            row > 0 ? &m_cells[static_cast<std::size_t>(row - 1) * m_colCount + col] : nullptr;
         if (above && (above->lengthKind & kLengthMask) == len &&
             std::memcmp(m_arena->at(above->offset), text.utf16(), len * sizeof(char16_t)) == 0)
             offset = above->offset;
@@ -198,21 +183,18 @@ void StringGrid::store(int col, int row, QStringView text, CellKind kind)
         Q_EMIT cellChanged(col, row);
 }
 
-void StringGrid::setValue(int col, int row, double value)
-{
+void StringGrid::setValue(int col, int row, double value) {
     auto& v = m_values[static_cast<std::size_t>(col)];
     if (v.size() < static_cast<std::size_t>(m_rowCount))
         v.resize(static_cast<std::size_t>(m_rowCount), 0.0);
     v[static_cast<std::size_t>(row)] = value;
 }
 
-void StringGrid::SetCells(int col, int row, const QString& text)
-{
+void StringGrid::SetCells(int col, int row, const QString& text) {
     store(col, row, text, CellKind::Text);
 }
 
-void StringGrid::SetDates(int col, int row, double date)
-{
+void StringGrid::SetDates(int col, int row, double date) {
     if (!cellAt(col, row))
         return;
     setValue(col, row, date);
@@ -227,8 +209,7 @@ void StringGrid::SetDates(int col, int row, double date)
     store(col, row, DateText(date), CellKind::Date);
 }
 
-void StringGrid::SetTimes(int col, int row, double time)
-{
+void StringGrid::SetTimes(int col, int row, double time) {
     if (!cellAt(col, row))
         return;
     setValue(col, row, time);
@@ -242,15 +223,14 @@ void StringGrid::SetTimes(int col, int row, double time)
     store(col, row, TimeText(time), CellKind::Time);
 }
 
-void StringGrid::SetInts(int col, int row, int value)
-{
+void StringGrid::SetInts(int col, int row, int value) {
     if (!cellAt(col, row))
         return;
     setValue(col, row, value);
     char16_t buf[16];
     int n = 0;
-    unsigned int u = value < 0 ? 0u - static_cast<unsigned int>(value)
-                               : static_cast<unsigned int>(value);
+    unsigned int u =
+        value < 0 ? 0u - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
     do {
         buf[15 - n++] = static_cast<char16_t>(u'0' + u % 10);
         u /= 10;
@@ -260,8 +240,7 @@ void StringGrid::SetInts(int col, int row, int value)
     store(col, row, QStringView(buf + 16 - n, n), CellKind::Int);
 }
 
-void StringGrid::AddComment(int col, int row, const QString& comment)
-{
+void StringGrid::AddComment(int col, int row, const QString& comment) {
     if (!cellAt(col, row))
         return;
     m_comments.insert(commentKey(col, row), comment);
@@ -269,20 +248,17 @@ void StringGrid::AddComment(int col, int row, const QString& comment)
         Q_EMIT cellChanged(col, row);
 }
 
-bool StringGrid::HasComment(int col, int row) const
-{
+bool StringGrid::HasComment(int col, int row) const {
     return !m_comments.isEmpty() && m_comments.contains(commentKey(col, row));
 }
 
-QString StringGrid::Comment(int col, int row) const
-{
+QString StringGrid::Comment(int col, int row) const {
     if (m_comments.isEmpty())
         return {};
     return m_comments.value(commentKey(col, row));
 }
 
-void StringGrid::ClearAll()
-{
+void StringGrid::ClearAll() {
     std::fill(m_cells.begin(), m_cells.end(), Cell{});
     for (auto& v : m_values)
         std::vector<double>().swap(v);
@@ -293,41 +269,35 @@ void StringGrid::ClearAll()
     structureChanged();
 }
 
-void StringGrid::HideColumn(int col)
-{
+void StringGrid::HideColumn(int col) {
     if (col < 0 || col >= m_colCount || m_hidden[static_cast<std::size_t>(col)])
         return;
     m_hidden[static_cast<std::size_t>(col)] = true;
     Q_EMIT columnVisibilityChanged(col, true);
 }
 
-void StringGrid::UnHideColumn(int col)
-{
+void StringGrid::UnHideColumn(int col) {
     if (col < 0 || col >= m_colCount || !m_hidden[static_cast<std::size_t>(col)])
         return;
     m_hidden[static_cast<std::size_t>(col)] = false;
     Q_EMIT columnVisibilityChanged(col, false);
 }
 
-void StringGrid::UnHideColumnsAll()
-{
+void StringGrid::UnHideColumnsAll() {
     for (int c = 0; c < m_colCount; ++c)
         UnHideColumn(c);
 }
 
-bool StringGrid::IsHiddenColumn(int col) const
-{
+bool StringGrid::IsHiddenColumn(int col) const {
     return col >= 0 && col < m_colCount && m_hidden[static_cast<std::size_t>(col)];
 }
 
-void StringGrid::BeginUpdate()
-{
+void StringGrid::BeginUpdate() {
     if (m_updateCount++ == 0)
         Q_EMIT updateLockChanged(true);
 }
 
-void StringGrid::EndUpdate()
-{
+void StringGrid::EndUpdate() {
     if (m_updateCount == 0)
         return;
     if (--m_updateCount == 0) {
@@ -336,18 +306,17 @@ void StringGrid::EndUpdate()
     }
 }
 
-void StringGrid::structureChanged()
-{
+void StringGrid::structureChanged() {
     // Under the update lock the last EndUpdate publishes everything at once.
     if (!m_updateCount)
         Q_EMIT layoutChanged();
 }
 
-void StringGrid::SetRowFilter(std::vector<int> visibleDataRows)
-{
-    visibleDataRows.erase(std::remove_if(visibleDataRows.begin(), visibleDataRows.end(),
-                                         [this](int r) { return r < m_fixedRows || r >= m_rowCount; }),
-                          visibleDataRows.end());
+void StringGrid::SetRowFilter(std::vector<int> visibleDataRows) {
+    visibleDataRows.erase(
+        std::remove_if(visibleDataRows.begin(), visibleDataRows.end(),
+                       [this](int r) { return r < m_fixedRows || r >= m_rowCount; }),
+        visibleDataRows.end());
     std::sort(visibleDataRows.begin(), visibleDataRows.end());
     visibleDataRows.erase(std::unique(visibleDataRows.begin(), visibleDataRows.end()),
                           visibleDataRows.end());
@@ -356,8 +325,7 @@ void StringGrid::SetRowFilter(std::vector<int> visibleDataRows)
     structureChanged();
 }
 
-void StringGrid::ClearRowFilter()
-{
+void StringGrid::ClearRowFilter() {
     if (!m_filtered)
         return;
     m_filtered = false;
@@ -365,15 +333,13 @@ void StringGrid::ClearRowFilter()
     structureChanged();
 }
 
-int StringGrid::DisplRowCount() const
-{
+int StringGrid::DisplRowCount() const {
     if (!m_filtered)
         return m_rowCount;
     return m_fixedRows + static_cast<int>(m_filterRows.size());
 }
 
-int StringGrid::RealRowIndex(int displRow) const
-{
+int StringGrid::RealRowIndex(int displRow) const {
     if (displRow < 0 || displRow >= DisplRowCount())
         return -1;
     if (!m_filtered || displRow < m_fixedRows)
@@ -381,8 +347,7 @@ int StringGrid::RealRowIndex(int displRow) const
     return m_filterRows[static_cast<std::size_t>(displRow - m_fixedRows)];
 }
 
-int StringGrid::DisplRowIndex(int realRow) const
-{
+int StringGrid::DisplRowIndex(int realRow) const {
     if (realRow < 0 || realRow >= m_rowCount)
         return -1;
     if (!m_filtered || realRow < m_fixedRows)
@@ -393,16 +358,14 @@ int StringGrid::DisplRowIndex(int realRow) const
     return m_fixedRows + static_cast<int>(it - m_filterRows.begin());
 }
 
-TCellLook StringGrid::CellLook(int col, int row) const
-{
+TCellLook StringGrid::CellLook(int col, int row) const {
     TCellLook look;
     if (OnGetCellColor)
         OnGetCellColor(row, col, look);
     return look;
 }
 
-TAlignment StringGrid::CellAlignment(int col, int row) const
-{
+TAlignment StringGrid::CellAlignment(int col, int row) const {
     TAlignment a = taLeftJustify;
     if (OnGetAlignment)
         OnGetAlignment(row, col, a);

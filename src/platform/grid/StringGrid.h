@@ -11,10 +11,10 @@
 #include "common/uTypes.h"
 #include "platform/grid/GridOptions.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringView>
-#include <QHash>
 
 #include <cstdint>
 #include <functional>
@@ -125,8 +125,7 @@ private:
     void store(int col, int row, QStringView text, CellKind kind);
     void setValue(int col, int row, double value);
     void structureChanged();
-    static std::uint64_t commentKey(int col, int row)
-    {
+    static std::uint64_t commentKey(int col, int row) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 16) |
                static_cast<std::uint32_t>(col);
     }

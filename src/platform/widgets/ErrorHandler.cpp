@@ -6,8 +6,7 @@
 
 namespace {
 
-void ShowMessage(const QString& text)
-{
+void ShowMessage(const QString& text) {
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent)
         parent = QApplication::activeWindow();
@@ -19,21 +18,18 @@ void ShowMessage(const QString& text)
 
 } // namespace
 
-void ShowException(const std::exception& e)
-{
+void ShowException(const std::exception& e) {
     if (const auto* ve = dynamic_cast<const EVantreelError*>(&e))
         ShowMessage(ve->message());
     else
         ShowMessage(QString::fromLocal8Bit(e.what()));
 }
 
-void ShowUnknownException()
-{
+void ShowUnknownException() {
     ShowMessage(QObject::tr("An unexpected error occurred."));
 }
 
-void RunCommand(const std::function<void()>& command)
-{
+void RunCommand(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& e) {
@@ -45,8 +41,7 @@ void RunCommand(const std::function<void()>& command)
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-bool TApplication::notify(QObject* receiver, QEvent* event)
-{
+bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {

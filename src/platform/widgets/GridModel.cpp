@@ -4,32 +4,28 @@
 
 #include <QBrush>
 
-GridModel::GridModel(StringGrid* grid, QObject* parent) : QAbstractTableModel(parent), m_grid(grid)
-{
+GridModel::GridModel(StringGrid* grid, QObject* parent)
+    : QAbstractTableModel(parent), m_grid(grid) {
     m_rows = m_grid->DisplRowCount() - m_grid->FixedRows();
     m_fixed = m_grid->FixedRows();
     connect(m_grid, &StringGrid::layoutChanged, this, &GridModel::onLayoutChanged);
     connect(m_grid, &StringGrid::cellChanged, this, &GridModel::onCellChanged);
 }
 
-void GridModel::SetFonts(const QFont& cellFont, const QFont& titleFont)
-{
+void GridModel::SetFonts(const QFont& cellFont, const QFont& titleFont) {
     m_cellFont = cellFont;
     m_titleFont = titleFont;
 }
 
-int GridModel::rowCount(const QModelIndex& parent) const
-{
+int GridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_rows;
 }
 
-int GridModel::columnCount(const QModelIndex& parent) const
-{
+int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_grid->ColCount();
 }
 
-int GridModel::RealRow(int modelRow) const
-{
+int GridModel::RealRow(int modelRow) const {
     if (modelRow < 0 || modelRow >= m_rows)
         return -1;
     // The grid may have changed under its update lock since the view last heard of it; the
@@ -38,8 +34,7 @@ int GridModel::RealRow(int modelRow) const
     return real >= m_grid->FixedRows() ? real : -1;
 }
 
-int GridModel::ModelRow(int realRow) const
-{
+int GridModel::ModelRow(int realRow) const {
     if (realRow < m_fixed)
         return -1;
     const int displ = m_grid->DisplRowIndex(realRow);
@@ -49,8 +44,7 @@ int GridModel::ModelRow(int realRow) const
     return row < m_rows ? row : -1;
 }
 
-QVariant GridModel::lookData(int col, int realRow, int role, bool title) const
-{
+QVariant GridModel::lookData(int col, int realRow, int role, bool title) const {
     switch (role) {
     case Qt::TextAlignmentRole: {
         const TAlignment a = m_grid->CellAlignment(col, realRow);
@@ -81,8 +75,7 @@ QVariant GridModel::lookData(int col, int realRow, int role, bool title) const
     }
 }
 
-QVariant GridModel::data(const QModelIndex& index, int role) const
-{
+QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     const int real = RealRow(index.row());
@@ -103,8 +96,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Vertical) {
         if (role == Qt::DisplayRole)
             return section + 1;
@@ -128,16 +120,14 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     }
 }
 
-void GridModel::onLayoutChanged()
-{
+void GridModel::onLayoutChanged() {
     beginResetModel();
     m_fixed = m_grid->FixedRows();
     m_rows = m_grid->DisplRowCount() - m_fixed;
     endResetModel();
 }
 
-void GridModel::onCellChanged(int col, int row)
-{
+void GridModel::onCellChanged(int col, int row) {
     if (row < m_fixed) {
         Q_EMIT headerDataChanged(Qt::Horizontal, col, col);
         return;

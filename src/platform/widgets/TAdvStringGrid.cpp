@@ -17,8 +17,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
-    {
+               const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
         if (!index.data(GridModel::HasCommentRole).toBool())
             return;
@@ -45,8 +44,7 @@ constexpr int kMaxAutoWidth = 2500;
 
 TAdvStringGrid::TAdvStringGrid(QWidget* parent)
     : QTableView(parent), m_grid(new StringGrid(ColumnCount, this)),
-      m_model(new GridModel(m_grid, this))
-{
+      m_model(new GridModel(m_grid, this)) {
     setModel(m_model);
     setItemDelegate(new CommentDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -102,14 +100,12 @@ TAdvStringGrid::TAdvStringGrid(QWidget* parent)
 
 TAdvStringGrid::~TAdvStringGrid() = default;
 
-void TAdvStringGrid::applyLayout()
-{
+void TAdvStringGrid::applyLayout() {
     // The title row is the header: it stays in view while the rows scroll.
     horizontalHeader()->setVisible(m_grid->FixedRows() >= 1);
 }
 
-void TAdvStringGrid::AutoSizeColumns(bool doFixedCols, int padding)
-{
+void TAdvStringGrid::AutoSizeColumns(bool doFixedCols, int padding) {
     Q_UNUSED(doFixedCols); // this grid has no fixed columns; the title row is always measured
     const StringGrid& g = *m_grid;
     const int cols = g.ColCount();
@@ -167,20 +163,17 @@ void TAdvStringGrid::AutoSizeColumns(bool doFixedCols, int padding)
     }
 }
 
-int TAdvStringGrid::Col() const
-{
+int TAdvStringGrid::Col() const {
     const QModelIndex i = currentIndex();
     return i.isValid() ? i.column() : -1;
 }
 
-int TAdvStringGrid::Row() const
-{
+int TAdvStringGrid::Row() const {
     const QModelIndex i = currentIndex();
     return i.isValid() ? m_model->RealRow(i.row()) : -1;
 }
 
-void TAdvStringGrid::GotoCell(int col, int realRow)
-{
+void TAdvStringGrid::GotoCell(int col, int realRow) {
     if (col < 0 || col >= m_grid->ColCount())
         return;
     if (realRow >= 0 && realRow < m_grid->FixedRows()) {
@@ -199,8 +192,7 @@ void TAdvStringGrid::GotoCell(int col, int realRow)
     scrollTo(idx, QAbstractItemView::EnsureVisible);
 }
 
-bool TAdvStringGrid::IsSelected(int col, int realRow) const
-{
+bool TAdvStringGrid::IsSelected(int col, int realRow) const {
     const int mr = m_model->ModelRow(realRow);
     if (mr < 0 || !selectionModel())
         return false;

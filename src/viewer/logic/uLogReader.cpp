@@ -11,8 +11,7 @@ namespace {
 
 const QString kLongText = QStringLiteral("LongText");
 
-bool IsDashLine(QStringView line)
-{
+bool IsDashLine(QStringView line) {
     if (line.size() < 15)
         return false;
     for (qsizetype i = 0; i < 15; ++i) {
@@ -23,8 +22,7 @@ bool IsDashLine(QStringView line)
 }
 
 // 1-based position of the first occurrence, 0 when absent; an empty needle is never found.
-qsizetype PositionOf(QStringView needle, QStringView haystack)
-{
+qsizetype PositionOf(QStringView needle, QStringView haystack) {
     if (needle.isEmpty())
         return 0;
     return haystack.indexOf(needle) + 1;
@@ -32,8 +30,7 @@ qsizetype PositionOf(QStringView needle, QStringView haystack)
 
 } // namespace
 
-QStringView StripBlanks(QStringView s)
-{
+QStringView StripBlanks(QStringView s) {
     qsizetype b = 0;
     qsizetype e = s.size();
     while (b < e && s[b].unicode() <= 0x20)
@@ -43,8 +40,7 @@ QStringView StripBlanks(QStringView s)
     return s.sliced(b, e - b);
 }
 
-int TextToIntegerOr(QStringView text, int def)
-{
+int TextToIntegerOr(QStringView text, int def) {
     if (text.isEmpty())
         return def;
     qsizetype i = 0;
@@ -71,13 +67,11 @@ int TextToIntegerOr(QStringView text, int def)
     return static_cast<int>(value);
 }
 
-void ClearLine(tyLine& line)
-{
+void ClearLine(tyLine& line) {
     line = tyLine{};
 }
 
-void ParseMessageLine(QStringView line, tyLog& log)
-{
+void ParseMessageLine(QStringView line, tyLog& log) {
     QStringView s = StripBlanks(line);
     if (!s.isEmpty())
         s = s.sliced(1); // the leading "|"
@@ -107,17 +101,15 @@ void ParseMessageLine(QStringView line, tyLog& log)
 }
 
 TLogReader::TLogReader(StringGrid& grid, tyColums& columns, TLogReaderHost host)
-    : m_grid(grid), m_columns(columns), m_host(std::move(host))
-{
-}
+    : m_grid(grid), m_columns(columns), m_host(std::move(host)) {}
 
-bool TLogReader::readTitleLine(const QString& line)
-{
+bool TLogReader::readTitleLine(const QString& line) {
     const QStringList& languages = LanguageNames();
     qsizetype sum = 0;
     for (const QString& language : languages) {
-        const QString title = m_host.ReadHeaderLabel ? m_host.ReadHeaderLabel(language)
-                                                     : BuiltinLabel(ID_HEADER, LanguageIndex(language));
+        const QString title = m_host.ReadHeaderLabel
+                                  ? m_host.ReadHeaderLabel(language)
+                                  : BuiltinLabel(ID_HEADER, LanguageIndex(language));
         sum += PositionOf(title, line);
     }
     if (sum < 1)
@@ -153,8 +145,7 @@ bool TLogReader::readTitleLine(const QString& line)
     return true;
 }
 
-TLogReader::Result TLogReader::Run(const TextLines& lines)
-{
+TLogReader::Result TLogReader::Run(const TextLines& lines) {
     const int count = lines.Count();
     tyLine row;
     ClearLine(row);
@@ -244,13 +235,11 @@ TLogReader::Result TLogReader::Run(const TextLines& lines)
     return Result::Loaded;
 }
 
-void TLogReader::AddLongTextComment(const tyLongText& text)
-{
+void TLogReader::AddLongTextComment(const tyLongText& text) {
     m_grid.AddComment(colMessageText, m_grid.RowCount() - 1, text.join(QLatin1Char('\n')));
 }
 
-void TLogReader::AddRow(const tyLine& line)
-{
+void TLogReader::AddRow(const tyLine& line) {
     m_grid.SetRowCount(m_grid.RowCount() + 1);
     if (m_grid.RowCount() == 2) {
         m_grid.SetFixedRows(1);

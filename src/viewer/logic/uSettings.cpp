@@ -9,8 +9,7 @@
 #include <QStandardPaths>
 
 QString SettingsFilePath(const QString& configFolder, const QString& host,
-                         const QString& executablePath)
-{
+                         const QString& executablePath) {
     QString folder = configFolder;
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
@@ -24,8 +23,7 @@ QString SettingsFilePath(const QString& configFolder, const QString& host,
     return folder + name + QStringLiteral(".ini");
 }
 
-QString DefaultSettingsFilePath()
-{
+QString DefaultSettingsFilePath() {
     QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (config.isEmpty())
         config = QDir::homePath() + QStringLiteral("/.config");
@@ -35,8 +33,7 @@ QString DefaultSettingsFilePath()
     return SettingsFilePath(config, QStringLiteral(VANTREEL_WEB_HOST), exe);
 }
 
-QString ReadHeaderLabel(const QString& iniPath, const QString& language)
-{
+QString ReadHeaderLabel(const QString& iniPath, const QString& language) {
     const int lang = LanguageIndex(language);
     if (lang < 0)
         return QString::fromLatin1(FormatUnknownTitle);
@@ -44,8 +41,7 @@ QString ReadHeaderLabel(const QString& iniPath, const QString& language)
     return ini.ReadString(LabelSection(ID_HEADER), language, BuiltinLabel(ID_HEADER, lang));
 }
 
-void LoadLabels(const QString& iniPath, const QString& language, TLabels& labels)
-{
+void LoadLabels(const QString& iniPath, const QString& language, TLabels& labels) {
     const int lang = LanguageIndex(language);
     if (lang < 0)
         return;
@@ -60,8 +56,7 @@ void LoadLabels(const QString& iniPath, const QString& language, TLabels& labels
     labels.DateTimeUser = read(ID_DATE_TIME_USER);
 }
 
-void LoadColors(const QString& iniPath, tyColors& colors)
-{
+void LoadColors(const QString& iniPath, tyColors& colors) {
     const IniFile ini(iniPath);
     const tyColors def = DefaultColors();
     const QString section = QStringLiteral("Colors");
@@ -80,13 +75,11 @@ void LoadColors(const QString& iniPath, tyColors& colors)
     colors.A.B = read("AB", def.A.B);
 }
 
-QString ColumnSection(int index)
-{
+QString ColumnSection(int index) {
     return QStringLiteral("Column%1").arg(index, 2, 10, QLatin1Char('0'));
 }
 
-void InitColumns(const QString& iniPath, tyColums& columns, bool readIni)
-{
+void InitColumns(const QString& iniPath, tyColums& columns, bool readIni) {
     if (columns.isEmpty())
         columns.resize(ColumnCount);
     // Callers always hand over the twelve-entry table; anything else is filled up so that no
@@ -122,8 +115,7 @@ void InitColumns(const QString& iniPath, tyColums& columns, bool readIni)
     }
 }
 
-void SetDefaultFieldDescr(tyColums& columns)
-{
+void SetDefaultFieldDescr(tyColums& columns) {
     if (columns.size() < ColumnCount)
         columns.resize(ColumnCount);
     for (int i = 0; i < ColumnCount; ++i)
