@@ -194,33 +194,28 @@ void StringGrid::SetCells(int col, int row, const QString& text) {
     store(col, row, text, CellKind::Text);
 }
 
-void StringGrid::SetDates(int col, int row, double date) {
+void StringGrid::setDateTime(int col, int row, double value, CellKind kind) {
     if (!cellAt(col, row))
         return;
-    setValue(col, row, date);
-    // Dates repeat on every row of a log; reuse the text of the cell above when it is the same.
-    if (row > 0 && Kind(col, row - 1) == CellKind::Date && Value(col, row - 1) == date) {
+    setValue(col, row, value);
+    // Dates and times repeat on every row of a log: formatting them again for each row would
+    // cost more than the rest of the row, so the text of an equal cell above is shared.
+    if (row > 0 && Kind(col, row - 1) == kind && Value(col, row - 1) == value) {
         const Cell above = m_cells[static_cast<std::size_t>(row - 1) * m_colCount + col];
         m_cells[static_cast<std::size_t>(row) * m_colCount + col] = above;
         if (!m_updateCount)
             Q_EMIT cellChanged(col, row);
         return;
     }
-    store(col, row, DateText(date), CellKind::Date);
+    store(col, row, kind == CellKind::Date ? DateText(value) : TimeText(value), kind);
+}
+
+void StringGrid::SetDates(int col, int row, double date) {
+    setDateTime(col, row, date, CellKind::Date);
 }
 
 void StringGrid::SetTimes(int col, int row, double time) {
-    if (!cellAt(col, row))
-        return;
-    setValue(col, row, time);
-    if (row > 0 && Kind(col, row - 1) == CellKind::Time && Value(col, row - 1) == time) {
-        const Cell above = m_cells[static_cast<std::size_t>(row - 1) * m_colCount + col];
-        m_cells[static_cast<std::size_t>(row) * m_colCount + col] = above;
-        if (!m_updateCount)
-            Q_EMIT cellChanged(col, row);
-        return;
-    }
-    store(col, row, TimeText(time), CellKind::Time);
+    setDateTime(col, row, time, CellKind::Time);
 }
 
 void StringGrid::SetInts(int col, int row, int value) {

@@ -124,6 +124,7 @@ private:
     const Cell* cellAt(int col, int row) const;
     void store(int col, int row, QStringView text, CellKind kind);
     void setValue(int col, int row, double value);
+    void setDateTime(int col, int row, double value, CellKind kind);
     void structureChanged();
     static std::uint64_t commentKey(int col, int row) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 16) |
