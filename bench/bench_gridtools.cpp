@@ -3,6 +3,7 @@
 //
 //   bench_gridtools [ROWS]   (default 1000000)
 
+#include "BenchSupport.h"
 #include "platform/base/Regional.h"
 #include "platform/grid/StringGrid.h"
 #include "platform/gridtools/GridFilter.h"
@@ -19,55 +20,6 @@
 namespace {
 
 constexpr int kRuns = 3;
-
-// A report's shape: logs of 1 to 40 messages, header values repeated on every row of a log.
-void fillGrid(StringGrid& g, int rows) {
-    static const char* const types[] = {"S", "I", "W", "E", "A"};
-    static const char* const users[] = {"MUELLER", "DUPONT", "ROSSI", "NOWAK", "SILVA"};
-    g.BeginUpdate();
-    g.ReserveRows(rows + 1);
-    g.SetRowCount(rows + 1);
-    g.SetFixedRows(1);
-    const char* titles[] = {"Log number", "External ID",  "Object",     "Subobject",
-                            "Date",       "Time",         "User",       "Ms",
-                            "T",          "Message text", "Message ID", "Message no."};
-    for (int c = 0; c < 12; ++c)
-        g.SetCells(c, 0, QString::fromLatin1(titles[c]));
-    const double firstDay = Regional::DateToValue(QDate(2022, 1, 1));
-    int row = 1;
-    unsigned seed = 12345;
-    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
-    for (int log = 1; row <= rows; ++log) {
-        const int messages = 1 + static_cast<int>(next() >> 16) % 40;
-        const QString logNo = QString::number(1000000 + log);
-        const QString ext = QStringLiteral("EXT-%1").arg(log % 977);
-        const QString object = QStringLiteral("OBJ%1").arg(log % 23);
-        const QString sub = QStringLiteral("SUB%1").arg(log % 7);
-        const double day = firstDay + (log / 50);
-        const double time = ((log * 37) % 86400) / 86400.0;
-        const QString user = QString::fromLatin1(users[log % 5]);
-        for (int m = 1; m <= messages && row <= rows; ++m, ++row) {
-            const unsigned r = next() >> 8;
-            g.SetCells(0, row, logNo);
-            g.SetCells(1, row, ext);
-            g.SetCells(2, row, object);
-            g.SetCells(3, row, sub);
-            g.SetDates(4, row, day);
-            g.SetTimes(5, row, time);
-            g.SetCells(6, row, user);
-            g.SetInts(7, row, m);
-            g.SetCells(8, row, QString::fromLatin1(types[r % 5]));
-            g.SetCells(9, row,
-                       QStringLiteral("Document %1 of company code %2 posted in period %3")
-                           .arg(r % 100000)
-                           .arg(1000 + r % 50)
-                           .arg(1 + r % 12));
-            g.SetCells(10, row, QStringLiteral("F5"));
-            g.SetCells(11, row, QString::number(300 + r % 400));
-        }
-    }
-    g.EndUpdate();
-}
 
 // Best wall time of kRuns runs, in milliseconds.
 double best(const std::function<void()>& work) {
@@ -101,7 +53,7 @@ int main(int argc, char* argv[]) {
     StringGrid grid;
     QElapsedTimer fillTimer;
     fillTimer.start();
-    fillGrid(grid, rows);
+    bench::fillGrid(grid, rows);
     std::printf("grid of %d rows filled in %.0f ms\n", rows, fillTimer.nsecsElapsed() / 1e6);
 
     struct FilterCase {

@@ -4,6 +4,7 @@
 //
 //   bench_open REPORT [--date-format dd.MM.yyyy] [--time-format HH:mm:ss]
 
+#include "BenchSupport.h"
 #include "platform/base/Regional.h"
 #include "platform/widgets/ErrorHandler.h"
 #include "platform/widgets/TAdvStringGrid.h"
@@ -18,22 +19,6 @@
 #include <QTimer>
 
 #include <cstdio>
-
-namespace {
-
-long statusKb(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray k(key);
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(k))
-            return line.mid(k.size()).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -58,7 +43,7 @@ int main(int argc, char* argv[]) {
     TfrmMain w;
     w.show();
     QApplication::processEvents();
-    const long baseKb = statusKb("VmRSS:");
+    const long baseKb = bench::statusKb("VmRSS:");
 
     QElapsedTimer clock;
     // Answer the file dialog; the clock starts with the answer.
@@ -80,7 +65,7 @@ int main(int argc, char* argv[]) {
     w.bbtOpen->click();
     const qint64 ms = clock.elapsed();
 
-    const long peakKb = statusKb("VmHWM:");
+    const long peakKb = bench::statusKb("VmHWM:");
     const double fileMb = QFileInfo(report).size() / 1048576.0;
     const int rows = w.Grid()->Grid().RowCount() - 1;
     std::printf("open: %lld ms, rows %d, file %.1f MB, peak RSS %.1f MB (%.2fx file), "

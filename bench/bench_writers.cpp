@@ -4,6 +4,7 @@
 //
 //   bench_writers [ROWS]   (default 1000000)
 
+#include "BenchSupport.h"
 #include "platform/base/Regional.h"
 #include "platform/grid/StringGrid.h"
 #include "platform/writers/GridRTFIO.h"
@@ -20,100 +21,35 @@
 
 namespace {
 
-// A report's shape: logs of 1 to 40 messages whose header values repeat on every row, message
-// texts of about 60 characters (some Polish, some Chinese), a continuation comment now and
-// then.
-void fillGrid(StringGrid& g, int rows) {
-    static const char* const types[] = {"S", "I", "W", "E", "A"};
-    static const char* const users[] = {"MUELLER", "DUPONT", "ROSSI", "NOWAK", "SILVA"};
-    const QString polish =
+// Message texts of about 60 characters (some Polish, some Chinese), a continuation comment now
+// and then.
+void mixedMessage(StringGrid& g, int row, unsigned r) {
+    static const QString polish =
         QString::fromUtf8("Zażółć gęślą jaźń: dokument %1 zaksięgowany w okresie %2");
-    const QString chinese = QString::fromUtf8("凭证 %1 已在期间 %2 过账，公司代码 1000，请检查");
-    g.BeginUpdate();
-    g.SetRowCount(rows + 1);
-    g.SetFixedRows(1);
-    const char* titles[] = {"Log number", "External ID",  "Object",     "Subobject",
-                            "Date",       "Time",         "User",       "Ms",
-                            "T",          "Message text", "Message ID", "Message no."};
-    for (int c = 0; c < 12; ++c)
-        g.SetCells(c, 0, QString::fromLatin1(titles[c]));
-    const double firstDay = Regional::DateToValue(QDate(2022, 1, 1));
-    int row = 1;
-    unsigned seed = 12345;
-    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
-    for (int log = 1; row <= rows; ++log) {
-        const int messages = 1 + static_cast<int>(next() >> 16) % 40;
-        const QString logNo = QString::number(1000000 + log);
-        const QString ext = QStringLiteral("EXT-%1").arg(log % 977);
-        const QString object = QStringLiteral("OBJ%1").arg(log % 23);
-        const QString sub = QStringLiteral("SUB%1").arg(log % 7);
-        const double day = firstDay + (log / 50);
-        const double time = ((log * 37) % 86400) / 86400.0;
-        const QString user = QString::fromLatin1(users[log % 5]);
-        for (int m = 1; m <= messages && row <= rows; ++m, ++row) {
-            const unsigned r = next() >> 8;
-            g.SetCells(0, row, logNo);
-            g.SetCells(1, row, ext);
-            g.SetCells(2, row, object);
-            g.SetCells(3, row, sub);
-            g.SetDates(4, row, day);
-            g.SetTimes(5, row, time);
-            g.SetCells(6, row, user);
-            g.SetInts(7, row, m);
-            g.SetCells(8, row, QString::fromLatin1(types[r % 5]));
-            QString text;
-            if (r % 97 == 0)
-                text = polish.arg(r % 100000).arg(1 + r % 12);
-            else if (r % 89 == 0)
-                text = chinese.arg(r % 100000).arg(1 + r % 12);
-            else
-                text = QStringLiteral("Document %1 of company code %2 posted in period %3, \"ok\"")
-                           .arg(r % 100000)
-                           .arg(1000 + r % 50)
-                           .arg(1 + r % 12);
-            g.SetCells(9, row, text);
-            if (r % 50 == 0)
-                g.AddComment(
-                    9, row,
-                    QStringLiteral("Continuation line one\nline two <b>%1</b>").arg(r % 1000));
-            g.SetCells(10, row, QStringLiteral("F5"));
-            g.SetCells(11, row, QString::number(300 + r % 400));
-        }
-    }
-    g.EndUpdate();
+    static const QString chinese =
+        QString::fromUtf8("凭证 %1 已在期间 %2 过账，公司代码 1000，请检查");
+    QString text;
+    if (r % 97 == 0)
+        text = polish.arg(r % 100000).arg(1 + r % 12);
+    else if (r % 89 == 0)
+        text = chinese.arg(r % 100000).arg(1 + r % 12);
+    else
+        text = QStringLiteral("Document %1 of company code %2 posted in period %3, \"ok\"")
+                   .arg(r % 100000)
+                   .arg(1000 + r % 50)
+                   .arg(1 + r % 12);
+    g.SetCells(9, row, text);
+    if (r % 50 == 0)
+        g.AddComment(9, row,
+                     QStringLiteral("Continuation line one\nline two <b>%1</b>").arg(r % 1000));
 }
 
-// What the main window's paint callbacks give: the type cell coloured and bold, two columns
-// aligned.
-void setLooks(StringGrid& g) {
-    g.OnGetCellColor = [&g](int row, int col, TCellLook& look) {
-        if (col != colType)
-            return;
-        const QStringView t = g.CellView(col, row);
-        if (t.isEmpty())
-            return;
-        static const struct {
-            char16_t letter;
-            TColor brush, font;
-        } colors[] = {{u'S', 0x0000A000, clWhite},
-                      {u'I', 0x00C08000, clWhite},
-                      {u'W', 0x0000FFFF, clBlack},
-                      {u'E', clWhite, 0x000000FF},
-                      {u'A', 0x000000C0, clWhite}};
-        for (const auto& c : colors) {
-            if (t.front() == c.letter) {
-                look = {true, c.brush, true, c.font, true};
-                return;
-            }
-        }
-    };
-    g.OnGetAlignment = [](int, int col, TAlignment& a) {
-        if (col == colMs || col == colMessageNo)
-            a = taRightJustify;
-        else if (col == colType)
-            a = taCenter;
-    };
-}
+// The type cells' colours: font and fill for each message type.
+constexpr bench::TypeColours kTypeColours[] = {{u'S', clWhite, 0x0000A000},
+                                               {u'I', clWhite, 0x00C08000},
+                                               {u'W', clBlack, 0x0000FFFF},
+                                               {u'E', 0x000000FF, clWhite},
+                                               {u'A', clWhite, 0x000000C0}};
 
 void measure(const char* name, const QString& path, const std::function<void()>& work) {
     QElapsedTimer t;
@@ -137,8 +73,8 @@ int main(int argc, char** argv) {
     StringGrid grid(ColumnCount);
     QElapsedTimer fill;
     fill.start();
-    fillGrid(grid, rows);
-    setLooks(grid);
+    bench::fillGrid(grid, rows, mixedMessage);
+    bench::attachLooks(grid, kTypeColours);
     std::printf("grid of %d rows filled in %.2f s\n", rows, fill.nsecsElapsed() / 1e9);
 
     QTemporaryDir dir;
