@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -31,6 +32,11 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString report = args[1];
+    if (!QFileInfo(report).isFile()) {
+        // The file dialog would answer with a message box that no one is there to close.
+        std::fprintf(stderr, "bench_open: %s is not a file\n", qPrintable(report));
+        return 2;
+    }
     Regional::Instance().SetShortDateFormat(QStringLiteral("dd.MM.yyyy"));
     Regional::Instance().SetLongTimeFormat(QStringLiteral("HH:mm:ss"));
     for (int i = 2; i + 1 < args.size(); ++i) {
