@@ -23,8 +23,15 @@ QString SettingsFilePath(const QString& configFolder, const QString& host,
     return folder + name + QStringLiteral(".ini");
 }
 
+QString GetSpecialFolder(int csidl) {
+    if (csidl != CSIDL_APPDATA)
+        return {};
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
 QString DefaultSettingsFilePath() {
-    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QString config = GetSpecialFolder(CSIDL_APPDATA);
+    // No configuration folder known: the XDG default.
     if (config.isEmpty())
         config = QDir::homePath() + QStringLiteral("/.config");
     QString exe = QCoreApplication::applicationFilePath();

@@ -20,13 +20,20 @@ struct TLabels {
 // can hold it by accident.
 inline constexpr const char* FormatUnknownTitle = "~ FoRmAt UnKnOwN ~";
 
+// Folder numbers of the system's special folders that this program asks for.
+inline constexpr int CSIDL_APPDATA = 26;
+
+// The current path of a special folder, empty when there is none. The user's roaming
+// application data is $XDG_CONFIG_HOME (else ~/.config) here.
+QString GetSpecialFolder(int csidl);
+
 // The settings file's path: <config folder>/<host>/<executable base name>.ini. The folder is
 // created when it is missing; a failure is not reported (reads then give the defaults and the
 // configuration dialog reports when it cannot write).
 QString SettingsFilePath(const QString& configFolder, const QString& host,
                          const QString& executablePath);
-// The same with the user's configuration folder ($XDG_CONFIG_HOME, else ~/.config), the
-// maker's host and this program's executable.
+// The same with GetSpecialFolder(CSIDL_APPDATA), the maker's host and this program's
+// executable.
 QString DefaultSettingsFilePath();
 
 QString ReadHeaderLabel(const QString& iniPath, const QString& language);
