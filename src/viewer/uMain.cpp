@@ -236,8 +236,6 @@ void TfrmMain::buildWindow() {
         AdvStringGridGetAlignment(row, col, a);
     };
     AdvGridFilterPanel->SetGrid(AdvStringGrid);
-
-    bbtOpen->setFocus();
 }
 
 void TfrmMain::FormCreate() {
@@ -250,6 +248,13 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        // Centred on its screen, with Open as the active control.
+        if (QScreen* sc = screen())
+            move(sc->availableGeometry().center() - rect().center());
+        bbtOpen->setFocus();
+    }
     QWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();

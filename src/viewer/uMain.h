@@ -118,6 +118,7 @@ private:
     QString F_ID_DATE_TIME_USER;
     tyColums FColumns;
 
+    bool m_shownOnce = false;
     bool m_loading = false;
     bool m_closeRequested = false;
     QElapsedTimer m_pumpTimer;

@@ -130,6 +130,7 @@ private Q_SLOTS:
         QCOMPARE(w.bbtOpen->text(), QStringLiteral("&Open"));
         QCOMPARE(w.bbtClose->text(), QStringLiteral("&Close"));
         QVERIFY(w.bbtOpen->isDefault());
+        QCOMPARE(w.focusWidget(), w.bbtOpen);
         QCOMPARE(w.Grid()->Grid().RowCount(), 1);
         QCOMPARE(w.PageControl->tabText(0), QStringLiteral("Grid"));
         QCOMPARE(w.PageControl->tabText(1), QStringLiteral("Filter"));
