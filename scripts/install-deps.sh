@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev
     libxlsxwriter-dev libgsf-1-dev
     libcurl4-openssl-dev ca-certificates
-    python3 python3-xlrd python3-openpyxl unrtf dbus-bin
+    python3 python3-xlrd python3-openpyxl unrtf dbus-bin fonts-dejavu-core
 )
 
 missing=()
