@@ -38,13 +38,21 @@ namespace {
 
 constexpr int kPumpIntervalMs = 30;
 
-// Restores the cursor however the operation ends.
+// Restores the cursor however the operation ends, or earlier through Release().
 class WaitCursor {
 public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    ~WaitCursor() { Release(); }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
+    void Release() {
+        if (m_held)
+            QApplication::restoreOverrideCursor();
+        m_held = false;
+    }
+
+private:
+    bool m_held = true;
 };
 
 QWidget* framed(QWidget* parent, QWidget* content, const QString& name) {
@@ -83,7 +91,9 @@ QPushButton* TfrmMain::makeButton(const QString& name, const QString& caption, c
         b->setFixedWidth(std::max(width, 25));
     b->setAccessibleName(accessibleName);
     b->setToolTip(accessibleName);
-    b->setAutoDefault(false);
+    // Enter on a focused button runs that button, as everywhere else; only when no button has
+    // the focus does it run the default command, Open.
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -121,6 +131,8 @@ void TfrmMain::buildWindow() {
     bbtClose = makeButton(QStringLiteral("bbtClose"), QStringLiteral("&Close"),
                           QStringLiteral("window-close"), QStringLiteral(":/icons/close.svg"), 75,
                           tr("Close"));
+    // An auto-default button outside a dialog drops its default flag when it loses the focus.
+    bbtOpen->setAutoDefault(false);
     bbtOpen->setDefault(true);
 
     ProgressBar = new QProgressBar(pnlBottom);
@@ -356,13 +368,17 @@ bool TfrmMain::startOperation() {
     m_loading = true;
     m_closeRequested = false;
     m_pumpTimer.start();
+    // Searching or filtering the grid while it is filled or written would work on rows that
+    // are about to change.
     AdvGridFindDialog->setEnabled(false);
+    AdvGridFilterPanel->setEnabled(false);
     return true;
 }
 
 void TfrmMain::endOperation() {
     m_loading = false;
     AdvGridFindDialog->setEnabled(true);
+    AdvGridFilterPanel->setEnabled(true);
     if (m_closeRequested)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
@@ -479,6 +495,8 @@ void TfrmMain::OpenFile(const QString& fileName) {
         throw;
     }
     finishLoad();
+    // The message below is no part of the load: it gets the normal cursor.
+    wait.Release();
     if (m_closeRequested)
         return;
     if (!recognised) {

@@ -216,6 +216,8 @@ private Q_SLOTS:
     void replacesExistingFile();
     void progress_data();
     void progress();
+    void filterChangedWhileWriting_data();
+    void filterChangedWhileWriting();
 
 private:
     std::optional<QTemporaryDir> m_dir;
@@ -730,6 +732,48 @@ void TestExcel::progress() {
         QVERIFY(done >= previous);
         QVERIFY2(done - previous <= 5000, "progress is reported at least every 5,000 rows");
         previous = done;
+    }
+}
+
+void TestExcel::filterChangedWhileWriting_data() {
+    contents_data();
+}
+
+// The window handles events while an export runs, so the user may apply another filter in the
+// middle of it. The sheet still holds exactly the rows that were shown when the export began.
+void TestExcel::filterChangedWhileWriting() {
+    QFETCH(QString, name);
+    StringGrid grid(1);
+    grid.SetRowCount(12001);
+    grid.SetFixedRows(1);
+    grid.SetCells(0, 0, QStringLiteral("N"));
+    std::vector<int> shown;
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        grid.SetInts(0, r, 3 * r);
+        if (r != 1)
+            shown.push_back(r);
+    }
+    grid.SetRowFilter(shown);
+
+    TAdvGridExcelExport exporter;
+    exporter.AdvStringGrid = &grid;
+    bool refiltered = false;
+    exporter.OnProgress = [&grid, &refiltered](int, int) {
+        if (!refiltered)
+            grid.SetRowFilter({1});
+        refiltered = true;
+    };
+    exporter.ExportGridToWorkbookFile(path(name), QString());
+    QVERIFY(refiltered);
+
+    const ReadBook book = ReadWorkbook(path(name));
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    QCOMPARE(book.rows, 12000);
+    QCOMPARE(book.text(0, 0), QStringLiteral("N"));
+    for (int sheetRow = 1; sheetRow < book.rows; ++sheetRow) {
+        const double expected = 3.0 * (sheetRow + 1);
+        if (book.value(sheetRow, 0).toDouble() != expected)
+            QFAIL(qPrintable(QStringLiteral("sheet row %1 differs").arg(sheetRow)));
     }
 }
 

@@ -18,6 +18,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(TFilterOperation)
+
 class TestFilterPanel : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -38,6 +40,10 @@ private Q_SLOTS:
     void reloadDropsActiveFilter();
     void detachedPanelLeavesGridAlone();
     void everyControlIsNamed();
+    void textsAndHints_data();
+    void textsAndHints();
+    void operationNames_data();
+    void operationNames();
 
 private:
     template <typename T> T* named(const QString& accessibleName) const;
@@ -212,6 +218,11 @@ void TestFilterPanel::addAndRemoveConditions() {
     QVERIFY(!named<QComboBox>(QStringLiteral("Operator 1"))->isVisibleTo(m_panel));
     QVERIFY(!named<QComboBox>(QStringLiteral("Column 3")));
 
+    QCOMPARE(named<QToolButton>(QStringLiteral("Add a new filter 2"))->toolTip(),
+             QStringLiteral("Add a new filter"));
+    QCOMPARE(named<QToolButton>(QStringLiteral("Remove this filter 2"))->toolTip(),
+             QStringLiteral("Remove this filter"));
+
     // Removing the last one leaves an empty condition.
     named<QToolButton>(QStringLiteral("Remove this filter 2"))->click();
     named<QToolButton>(QStringLiteral("Remove this filter 1"))->click();
@@ -328,6 +339,81 @@ void TestFilterPanel::everyControlIsNamed() {
         QVERIFY2(label && label->buddy(), n);
         QCOMPARE(label->buddy()->accessibleName(), QLatin1String(n) + QStringLiteral(" 1"));
     }
+}
+
+void TestFilterPanel::textsAndHints_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hint"); // empty: the control has none
+    QTest::newRow("title") << "Grid Filter" << QString();
+    QTest::newRow("column") << "Column"
+                            << "The column from the selected grid";
+    QTest::newRow("case") << "Case"
+                          << "Is the value case sensitive";
+    QTest::newRow("operation") << "Filter Operation"
+                               << "Select an operation";
+    QTest::newRow("value") << "Value"
+                           << "Select a column first";
+    QTest::newRow("apply") << "Apply Filter"
+                           << "Applies the new filter conditions";
+    QTest::newRow("clear") << "Clear Filter"
+                           << "Clears the visual filter conditions, but remains the active grid "
+                              "filter";
+    QTest::newRow("restore") << "Restore Filter"
+                             << "Restores the active grid filter to the filter panel";
+}
+
+void TestFilterPanel::textsAndHints() {
+    QFETCH(QString, text);
+    QFETCH(QString, hint);
+    QWidget* found = nullptr;
+    for (QWidget* w : m_panel->findChildren<QWidget*>()) {
+        QString shown;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            shown = label->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            shown = b->text();
+        if (shown == text) {
+            QVERIFY2(!found, "the text is shown twice");
+            found = w;
+        }
+    }
+    QVERIFY(found);
+    if (!hint.isEmpty())
+        QCOMPARE(found->toolTip(), hint);
+}
+
+void TestFilterPanel::operationNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<TFilterOperation>("operation");
+    QTest::newRow("equal") << "Equal" << TFilterOperation::Equal;
+    QTest::newRow("not equal") << "Not Equal" << TFilterOperation::NotEqual;
+    QTest::newRow("contains") << "Contains" << TFilterOperation::Contains;
+    QTest::newRow("begins") << "Begins With" << TFilterOperation::BeginsWith;
+    QTest::newRow("ends") << "Ends With" << TFilterOperation::EndsWith;
+    QTest::newRow("smaller") << "Smaller Then" << TFilterOperation::SmallerThen;
+    QTest::newRow("larger") << "Larger Then" << TFilterOperation::LargerThen;
+    QTest::newRow("smaller or equal") << "Smaller Or Equal" << TFilterOperation::SmallerOrEqual;
+    QTest::newRow("larger or equal") << "Larger Or Equal" << TFilterOperation::LargerOrEqual;
+    QTest::newRow("true/false") << "True/False" << TFilterOperation::TrueFalse;
+}
+
+// The name the user picks is the operation that filters, and the list holds nothing else.
+void TestFilterPanel::operationNames() {
+    QFETCH(QString, name);
+    QFETCH(TFilterOperation, operation);
+    named<QToolButton>(QStringLiteral("Add a new filter 1"))->click();
+    auto* box = named<QComboBox>(QStringLiteral("Filter Operation 2"));
+    QCOMPARE(box->count(), 10);
+    const int at = box->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QVERIFY(at >= 0);
+    box->setCurrentIndex(at);
+    auto* join = named<QComboBox>(QStringLiteral("Operator 2"));
+    QCOMPARE(join->count(), 2);
+    join->setCurrentIndex(join->findText(QStringLiteral("Or"), Qt::MatchExactly));
+    QCOMPARE(m_panel->Conditions().at(1).Operation, operation);
+    QCOMPARE(m_panel->Conditions().at(1).Operator, TFilterOperator::Or);
+    join->setCurrentIndex(join->findText(QStringLiteral("And"), Qt::MatchExactly));
+    QCOMPARE(m_panel->Conditions().at(1).Operator, TFilterOperator::And);
 }
 
 QTEST_MAIN(TestFilterPanel)

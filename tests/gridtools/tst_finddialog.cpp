@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +19,8 @@
 #include <QTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(TFindParams)
 
 class TestFindDialog : public QObject {
     Q_OBJECT
@@ -38,6 +41,9 @@ private Q_SLOTS:
     void filteredRowsNotFound();
     void autoPositionMovesOffHit();
     void cancelHides();
+    void textsDriveTheSearch_data();
+    void textsDriveTheSearch();
+    void groupTexts();
 
 private:
     // Presses Ok; returns the message shown, or an empty text when a cell was found.
@@ -227,6 +233,11 @@ void TestFindDialog::selectedCellsKeepFirstSelection() {
     QCOMPARE(ok(), QString());
     QCOMPARE(current(), QPoint(9, 4));
     QCOMPARE(ok(), QStringLiteral("No more occurrences of text  \n\"order\""));
+    // Starting over searches the same cells again, not just the last hit that is selected now.
+    QCOMPARE(ok(), QString());
+    QCOMPARE(current(), QPoint(9, 3));
+    QCOMPARE(ok(), QString());
+    QCOMPARE(current(), QPoint(9, 4));
 }
 
 void TestFindDialog::filteredRowsNotFound() {
@@ -271,6 +282,76 @@ void TestFindDialog::cancelHides() {
     QVERIFY(!m_dialog->isVisible());
     m_dialog->Execute();
     QVERIFY(m_dialog->isVisible());
+}
+
+void TestFindDialog::textsDriveTheSearch_data() {
+    // What ticking the control of that text turns the search into.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TFindParams>("params");
+    const auto with = [](auto change) {
+        TFindParams p;
+        p.Text = QStringLiteral("x");
+        change(p);
+        return p;
+    };
+    QTest::newRow("forward 1") << "Forward (top to bottom)" << with([](TFindParams& p) {
+        p.Direction = TFindDirection::ForwardTopToBottom;
+    });
+    QTest::newRow("forward 2") << "Forward (left to right)" << with([](TFindParams& p) {
+        p.Direction = TFindDirection::ForwardLeftToRight;
+    });
+    QTest::newRow("backward 1") << "Backward (bottom to top)" << with([](TFindParams& p) {
+        p.Direction = TFindDirection::BackwardBottomToTop;
+    });
+    QTest::newRow("backward 2") << "Backward (right to left)" << with([](TFindParams& p) {
+        p.Direction = TFindDirection::BackwardRightToLeft;
+    });
+    QTest::newRow("all cells") << "All cells"
+                               << with([](TFindParams& p) { p.Scope = TFindScope::AllCells; });
+    QTest::newRow("row") << "Current row only"
+                         << with([](TFindParams& p) { p.Scope = TFindScope::CurrentRow; });
+    QTest::newRow("column") << "Current column only"
+                            << with([](TFindParams& p) { p.Scope = TFindScope::CurrentColumn; });
+    QTest::newRow("selected") << "Selected cells"
+                              << with([](TFindParams& p) { p.Scope = TFindScope::SelectedCells; });
+    QTest::newRow("case") << "&Case sensitive"
+                          << with([](TFindParams& p) { p.CaseSensitive = true; });
+    QTest::newRow("whole words") << "&Whole words only"
+                                 << with([](TFindParams& p) { p.WholeWords = true; });
+    QTest::newRow("first char") << "&Match from first char"
+                                << with([](TFindParams& p) { p.MatchFirst = true; });
+    QTest::newRow("html") << "&Ignore HTML tags"
+                          << with([](TFindParams& p) { p.IgnoreHTML = true; });
+    QTest::newRow("fixed cells") << "&Find in fixed cells"
+                                 << with([](TFindParams& p) { p.FixedCells = true; });
+    QTest::newRow("wildcards") << "Match with &wildcards"
+                               << with([](TFindParams& p) { p.Wildcards = true; });
+}
+
+void TestFindDialog::textsDriveTheSearch() {
+    QFETCH(QString, text);
+    QFETCH(TFindParams, params);
+    setText(QStringLiteral("x"));
+    QAbstractButton* control = radio(text);
+    if (!control)
+        control = check(text);
+    QVERIFY(control);
+    control->click();
+    QCOMPARE(m_dialog->Params(), params);
+}
+
+void TestFindDialog::groupTexts() {
+    QStringList titles;
+    for (QGroupBox* g : m_dialog->findChildren<QGroupBox*>())
+        titles << g->title();
+    titles.sort();
+    QCOMPARE(titles, (QStringList{"Direction", "Options", "Scope"}));
+    QStringList labels;
+    for (QLabel* l : m_dialog->findChildren<QLabel*>())
+        labels << l->text();
+    QCOMPARE(labels, QStringList{"Text to find"});
+    QCOMPARE(m_dialog->findChild<QPushButton*>(QStringLiteral("btnOk"))->text(),
+             QStringLiteral("Ok"));
 }
 
 QTEST_MAIN(TestFindDialog)

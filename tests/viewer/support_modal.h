@@ -2,6 +2,7 @@
 // Acting on modal windows from tests: a timer polls for the active modal widget and hands it
 // to a callback, which returns true once it has dealt with it.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -55,6 +56,13 @@ inline void AnswerFileDialog(const QString& fileName) {
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (!edit)
             return false;
+        // A file that the dialog selected by itself (the name chosen last time, once its folder
+        // is listed) wins over a typed name unless the edit has the focus, which it need not
+        // have here; a user who types drops that selection.
+        for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
+            if (view->selectionModel())
+                view->selectionModel()->clearSelection();
+        }
         edit->setText(fileName);
         QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
         return true;

@@ -109,6 +109,8 @@ private:
         QVERIFY(!w.Grid()->Grid().IsUpdating());
         QVERIFY(w.Grid()->viewport()->updatesEnabled());
         QCOMPARE(w.AdvGridFilterPanel->Grid(), w.Grid());
+        QVERIFY(w.AdvGridFilterPanel->isEnabled());
+        QVERIFY(w.AdvGridFindDialog->isEnabled());
     }
 
 private Q_SLOTS:
@@ -181,6 +183,34 @@ private Q_SLOTS:
         QVERIFY(!w.isVisible());
     }
 
+    void enterOnAFocusedButtonRunsThatButton() {
+        TfrmMain w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        bool sawFileDialog = false;
+        WhenModal([&sawFileDialog](QWidget* m) {
+            if (!qobject_cast<QFileDialog*>(m))
+                return false;
+            sawFileDialog = true;
+            static_cast<QDialog*>(m)->reject();
+            return true;
+        });
+        w.bbtClose->setFocus();
+        QTest::keyClick(w.bbtClose, Qt::Key_Return);
+        QVERIFY(!sawFileDialog);
+        QVERIFY(!w.isVisible());
+
+        // Back on Open, Enter runs Open again.
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.bbtOpen->setFocus();
+        QTest::keyClick(w.bbtOpen, Qt::Key_Return);
+        QVERIFY(sawFileDialog);
+        QVERIFY(w.bbtOpen->isDefault());
+    }
+
     void openFillsGridHeaderAndCommands() {
         const QString path =
             writeReport(QStringLiteral("two-logs.txt"),
@@ -238,10 +268,22 @@ private Q_SLOTS:
         checkLoadedState(w);
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        CloseMessageBox(&text, &icon);
+        bool waitCursorOverBox = true;
+        WhenModal([&](QWidget* m) {
+            auto* box = qobject_cast<QMessageBox*>(m);
+            if (!box)
+                return false;
+            text = box->text();
+            icon = box->icon();
+            // The load has ended before the message: the cursor is the normal one again.
+            waitCursorOverBox = QApplication::overrideCursor() != nullptr;
+            box->accept();
+            return true;
+        });
         openThroughDialog(w, bad);
         QCOMPARE(text, QStringLiteral("The format of this file is unknown"));
         QCOMPARE(icon, QMessageBox::Critical);
+        QVERIFY(!waitCursorOverBox);
         QCOMPARE(w.Grid()->Grid().RowCount(), 1);
         QCOMPARE(w.Grid()->Grid().Cells(0, 0), QString());
         QCOMPARE(w.memHeader->toPlainText(), QString());
@@ -462,6 +504,7 @@ private Q_SLOTS:
         // Runs from the load's own event processing.
         QTimer::singleShot(0, &w, [&] {
             QVERIFY(w.IsLoading());
+            QVERIFY(!w.AdvGridFilterPanel->isEnabled());
             const int before = QApplication::topLevelWidgets().size();
             w.bbtOpen->click(); // ignored: a load is running
             reopened = QApplication::activeModalWidget() != nullptr ||
@@ -487,7 +530,8 @@ private Q_SLOTS:
         const int langCol = head.indexOf(QStringLiteral("language"));
         const int rowsCol = head.indexOf(QStringLiteral("message_rows"));
         const int commentsCol = head.indexOf(QStringLiteral("comments"));
-        QVERIFY(fileCol >= 0 && langCol >= 0 && rowsCol >= 0 && commentsCol >= 0);
+        const int headerCol = head.indexOf(QStringLiteral("header_lines"));
+        QVERIFY(fileCol >= 0 && langCol >= 0 && rowsCol >= 0 && commentsCol >= 0 && headerCol >= 0);
         QVERIFY(rows.size() >= 9);
         QSet<QString> languages;
         TfrmMain w;
@@ -501,6 +545,11 @@ private Q_SLOTS:
             for (int r = 1; r < w.Grid()->Grid().RowCount(); ++r)
                 comments += w.Grid()->Grid().HasComment(9, r) ? 1 : 0;
             QCOMPARE(comments, f[commentsCol].toInt());
+            // The header tab: date, language and an empty line, then the report's header block.
+            const QStringList header = w.memHeader->toPlainText().split(QLatin1Char('\n'));
+            QCOMPARE(header.size(), 3 + f[headerCol].toInt());
+            QCOMPARE(header[1], QStringLiteral("Language = ") + f[langCol]);
+            QVERIFY(!header.last().startsWith(QStringLiteral("---------------")));
             languages.insert(w.Langue());
         }
         QCOMPARE(languages.size(), 8);

@@ -97,6 +97,44 @@ private Q_SLOTS:
         QVERIFY(view.columnWidth(8) >= title + 4);
     }
 
+    void longTextsAreShownCut_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const int max = GridModel::MaxShownLength;
+        const QString ellipsis(QChar(0x2026));
+        const QString full(max, QLatin1Char('a'));
+        QTest::newRow("at the limit, whole") << full << full;
+        QTest::newRow("one more, cut") << full + QLatin1Char('b') << full.left(max - 1) + ellipsis;
+        QTest::newRow("megabytes, cut") << QString(3 * 1024 * 1024, QLatin1Char('m'))
+                                        << QString(max - 1, QLatin1Char('m')) + ellipsis;
+        // A surrogate pair that the cut would split is left out whole.
+        const QString pair = QStringLiteral("\U0001F600");
+        const QString before(max - 2, QLatin1Char('a'));
+        QTest::newRow("pair at the cut")
+            << before + pair + QStringLiteral("tail") << before + ellipsis;
+    }
+
+    void longTextsAreShownCut() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        TAdvStringGrid view;
+        fill(view, 2);
+        StringGrid& g = view.Grid();
+        g.SetCells(9, 1, text);
+        g.SetCells(9, 0, text);
+        g.AddComment(9, 2, text);
+        QAbstractItemModel* m = view.model();
+        QCOMPARE(m->index(0, 9).data().toString(), shown);
+        QCOMPARE(m->index(0, 9).data(Qt::AccessibleTextRole).toString(), shown);
+        QCOMPARE(m->index(1, 9).data(Qt::ToolTipRole).toString(), shown);
+        QCOMPARE(m->headerData(9, Qt::Horizontal).toString(), shown);
+        // The grid itself keeps the whole text for find, filter and the exports.
+        QCOMPARE(g.Cells(9, 1), text);
+        QCOMPARE(g.Comment(9, 2), text);
+        view.AutoSizeColumns(true, 4);
+        QVERIFY(view.columnWidth(9) > view.columnWidth(8));
+    }
+
     void gotoCellSelectsAndReportsRealRows() {
         TAdvStringGrid view;
         fill(view, 50);

@@ -10,9 +10,11 @@ std::uint64_t ExcelStyle::key() const {
            (hasFill ? rgb(fill) << 8 : 0) | (hasFont ? rgb(font) << 32 : 0);
 }
 
-ExcelSource::ExcelSource(const StringGrid& grid, int startRow, int startCol)
-    : m_grid(grid), m_startRow(std::max(startRow, 0)),
-      m_rowCount(std::max(grid.DisplRowCount() - m_startRow, 0)) {
+ExcelSource::ExcelSource(const StringGrid& grid, int startRow, int startCol) : m_grid(grid) {
+    const int displRows = grid.DisplRowCount();
+    m_rows.reserve(static_cast<std::size_t>(std::max(displRows - std::max(startRow, 0), 0)));
+    for (int d = std::max(startRow, 0); d < displRows; ++d)
+        m_rows.push_back(grid.RealRowIndex(d));
     for (int c = std::max(startCol, 0); c < grid.ColCount(); ++c) {
         if (!grid.IsHiddenColumn(c))
             m_cols.push_back(c);

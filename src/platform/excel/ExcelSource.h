@@ -2,6 +2,10 @@
 // The part of a grid that goes into a worksheet, as the user sees it: the display rows from a
 // start row on (the filter applied, the title row included), the columns from a start column
 // on without the hidden ones, and per cell its value and its look.
+//
+// Rows and columns are taken once, when the source is made: an export lets the window handle
+// events while it runs, and a filter applied meanwhile must not mix two sets of rows into one
+// sheet.
 
 #include "platform/grid/StringGrid.h"
 
@@ -42,10 +46,10 @@ class ExcelSource {
 public:
     ExcelSource(const StringGrid& grid, int startRow, int startCol);
 
-    int rowCount() const { return m_rowCount; }
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
     int colCount() const { return static_cast<int>(m_cols.size()); }
     // The real grid row shown in sheet row r.
-    int gridRow(int r) const { return m_grid.RealRowIndex(m_startRow + r); }
+    int gridRow(int r) const { return m_rows[static_cast<std::size_t>(r)]; }
 
     // Cell c of a row; realRow as given by gridRow(). content() fills kind, text, number and
     // the style's number format; cell() also asks the grid for the rest of the style (not for
@@ -55,7 +59,6 @@ public:
 
 private:
     const StringGrid& m_grid;
-    int m_startRow;
-    int m_rowCount;
+    std::vector<int> m_rows;
     std::vector<int> m_cols;
 };

@@ -226,11 +226,15 @@ void TAdvGridFindDialog::OkClick() {
         fromRow = m_lastHit.Row;
         start = TFindStart::AfterCurrent;
     }
+    if (!sameSequence) {
+        m_selection =
+            grid->selectionModel() ? grid->selectionModel()->selection() : QItemSelection();
+    }
+    // Starting over after "No more occurrences" searches the cells the sequence began with;
+    // by now only the last hit is selected.
     if (!sameSequence || m_exhausted) {
         m_hits = 0;
         m_exhausted = false;
-        m_selection =
-            grid->selectionModel() ? grid->selectionModel()->selection() : QItemSelection();
     }
     m_lastParams = params;
 

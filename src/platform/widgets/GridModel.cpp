@@ -12,6 +12,18 @@ GridModel::GridModel(StringGrid* grid, QObject* parent)
     connect(m_grid, &StringGrid::cellChanged, this, &GridModel::onCellChanged);
 }
 
+QString GridModel::ShownText(QStringView text) {
+    // Laying a text out costs time in its length at every paint, so a cell of some megabytes
+    // would stall the window for seconds each time it is drawn. The whole text stays in the grid
+    // for finding, filtering and every export.
+    if (text.size() <= MaxShownLength)
+        return text.toString();
+    qsizetype keep = MaxShownLength - 1;
+    if (text[keep - 1].isHighSurrogate())
+        --keep;
+    return text.first(keep).toString() + QChar(0x2026);
+}
+
 void GridModel::SetFonts(const QFont& cellFont, const QFont& titleFont) {
     m_cellFont = cellFont;
     m_titleFont = titleFont;
@@ -84,13 +96,13 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     const int col = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        return m_grid->Cells(col, real);
+    case Qt::AccessibleTextRole:
+        return ShownText(m_grid->CellView(col, real));
     case Qt::ToolTipRole:
-        return m_grid->HasComment(col, real) ? QVariant(m_grid->Comment(col, real)) : QVariant();
+        return m_grid->HasComment(col, real) ? QVariant(ShownText(m_grid->Comment(col, real)))
+                                             : QVariant();
     case HasCommentRole:
         return m_grid->HasComment(col, real);
-    case Qt::AccessibleTextRole:
-        return m_grid->Cells(col, real);
     default:
         return lookData(col, real, role, false);
     }
@@ -112,9 +124,10 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return m_grid->Cells(section, 0);
+        return ShownText(m_grid->CellView(section, 0));
     case Qt::ToolTipRole:
-        return m_grid->HasComment(section, 0) ? QVariant(m_grid->Comment(section, 0)) : QVariant();
+        return m_grid->HasComment(section, 0) ? QVariant(ShownText(m_grid->Comment(section, 0)))
+                                              : QVariant();
     default:
         return lookData(section, 0, role, true);
     }

@@ -13,6 +13,10 @@ class GridModel : public QAbstractTableModel {
 public:
     // Tooltip text is the comment; this role tells the delegate to draw the comment mark.
     static constexpr int HasCommentRole = Qt::UserRole + 1;
+    // The longest text that a cell, a title or a tooltip shows; a longer one is cut and ends in
+    // an ellipsis.
+    static constexpr int MaxShownLength = 8192;
+    static QString ShownText(QStringView text);
 
     explicit GridModel(StringGrid* grid, QObject* parent = nullptr);
 

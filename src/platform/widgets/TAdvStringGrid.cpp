@@ -148,16 +148,20 @@ void TAdvStringGrid::AutoSizeColumns(bool doFixedCols, int padding) {
     for (int c = 0; c < cols; ++c) {
         int width = 0;
         for (const Candidate& cand : best[static_cast<std::size_t>(c)]) {
-            const QString text = g.Cells(c, cand.row);
+            // Measured as shown: a cell of megabytes is shown cut, and measured whole it would
+            // take seconds.
+            const QString text = GridModel::ShownText(g.CellView(c, cand.row));
             const bool isBold = g.CellLook(c, cand.row).Bold;
             const int w = (isBold ? boldMetrics : cellMetrics).horizontalAdvance(text) + margin;
             width = std::max(width, w);
         }
         if (first > 0) {
-            const QString title = g.Cells(c, 0);
+            const QString title = GridModel::ShownText(g.CellView(c, 0));
             width = std::max(width, titleMetrics.horizontalAdvance(title) + headerMargin);
         } else if (rows > 0) {
-            width = std::max(width, cellMetrics.horizontalAdvance(g.Cells(c, 0)) + margin);
+            width = std::max(width,
+                             cellMetrics.horizontalAdvance(GridModel::ShownText(g.CellView(c, 0))) +
+                                 margin);
         }
         setColumnWidth(c, std::min(kMaxAutoWidth, width + padding));
     }
