@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-
 class TestCsvWriter : public QObject {
     Q_OBJECT
 private Q_SLOTS:

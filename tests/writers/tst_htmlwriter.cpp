@@ -30,6 +30,8 @@ private Q_SLOTS:
     void prefixAndSuffixAsGiven();
     void appendBeforeClosingBody_data();
     void appendBeforeClosingBody();
+    void appendWithNothingToAppendTo_data();
+    void appendWithNothingToAppendTo();
 
 private:
     QJsonObject read(const QString& path) {
@@ -186,6 +188,29 @@ void TestHtmlWriter::appendBeforeClosingBody() {
     QCOMPARE(tables.size(), tablesBefore + 1);
     for (const QJsonValue& t : tables)
         checkTable(t.toObject(), true);
+}
+
+void TestHtmlWriter::appendWithNothingToAppendTo_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("missing file") << false;
+    QTest::newRow("empty file") << true;
+}
+
+void TestHtmlWriter::appendWithNothingToAppendTo() {
+    QFETCH(bool, exists);
+    auto grid = wt::AwkwardGrid();
+    const QString fresh = m_dir.filePath(QStringLiteral("fresh.html"));
+    SaveToHTML(*grid, fresh, false);
+
+    // Without a document to go into, the table gets one of its own: a bare table would lack
+    // the charset declaration, and browsers would misread every character beyond ASCII.
+    const QString path = m_dir.filePath(QStringLiteral("nothing.html"));
+    QFile::remove(path);
+    if (exists)
+        wt::WriteAll(path, QByteArray());
+    QCOMPARE(QFile::exists(path), exists);
+    SaveToHTML(*grid, path, true);
+    QCOMPARE(wt::ReadAll(path), wt::ReadAll(fresh));
 }
 
 QTEST_GUILESS_MAIN(TestHtmlWriter)

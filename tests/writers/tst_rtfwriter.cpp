@@ -52,6 +52,8 @@ private Q_SLOTS:
     void simpleHtml();
     void overwriteMode();
     void noGrid();
+    void noColumnNoRow_data();
+    void noColumnNoRow();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -270,6 +272,36 @@ void TestRtfWriter::noGrid() {
     TAdvGridRTFIO rtf;
     QVERIFY_THROWS_EXCEPTION(EVantreelError, rtf.ExportRTF(path(QStringLiteral("none.rtf"))));
     QVERIFY(!QFile::exists(path(QStringLiteral("none.rtf"))));
+}
+
+void TestRtfWriter::noColumnNoRow_data() {
+    QTest::addColumn<bool>("hideAll");
+    QTest::addColumn<int>("startCol");
+    QTest::newRow("every column hidden") << true << 0;
+    QTest::newRow("start column past the last") << false << int(ColumnCount);
+}
+
+void TestRtfWriter::noColumnNoRow() {
+    QFETCH(bool, hideAll);
+    QFETCH(int, startCol);
+
+    auto grid = wt::AwkwardGrid();
+    if (hideAll) {
+        for (int c = 0; c < ColumnCount; ++c)
+            grid->HideColumn(c);
+    }
+    TAdvGridRTFIO rtf = exporter(*grid);
+    rtf.GridStartCol = startCol;
+    const QString file = path(QStringLiteral("nocolumn.rtf"));
+    QVERIFY(rtf.ExportRTF(file));
+    const QByteArray rtfBytes = wt::ReadAll(file);
+
+    // A table row must hold at least one cell: with nothing to put in one, the document has no
+    // table at all rather than rows that readers may reject.
+    QVERIFY(rtfBytes.startsWith("{\\rtf1"));
+    QVERIFY(rtfBytes.trimmed().endsWith('}'));
+    QVERIFY2(!rtfBytes.contains("\\trowd"), rtfBytes.constData());
+    QVERIFY2(!rtfBytes.contains("\\row"), rtfBytes.constData());
 }
 
 QTEST_GUILESS_MAIN(TestRtfWriter)

@@ -149,33 +149,48 @@ void TestXmlWriter::refusedBeforeTouchingTheFile_data() {
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("record");
     QTest::addColumn<QStringList>("fields");
-    QTest::addColumn<QString>("named"); // what the message must name
+    QTest::addColumn<QString>("named");  // what the message must name
+    QTest::addColumn<QString>("reason"); // and what it must say about it
 
     const QString ok = QStringLiteral("Ok");
+    const QString invalid = QStringLiteral("is not a valid XML element name");
     QStringList bad = fieldNames();
     QTest::newRow("unknown encoding")
-        << "KOI8-Z" << ok << ok << fieldNames() << QStringLiteral("KOI8-Z");
-    QTest::newRow("empty encoding") << "" << ok << ok << fieldNames() << QString();
+        << "KOI8-Z" << ok << ok << fieldNames() << QStringLiteral("KOI8-Z")
+        << QStringLiteral("is not a supported XML encoding");
+    QTest::newRow("empty encoding") << "" << ok << ok << fieldNames() << QString()
+                                    << QStringLiteral("is not a supported XML encoding");
     QTest::newRow("empty list name") << "UTF-8"
-                                     << "" << ok << fieldNames() << QString();
+                                     << "" << ok << fieldNames() << QString() << invalid;
     QTest::newRow("blank in record name")
-        << "UTF-8" << ok << "Record Descr" << fieldNames() << "Record Descr";
-    QTest::newRow("list name starts with a digit") << "UTF-8"
-                                                   << "1List" << ok << fieldNames() << "1List";
-    QTest::newRow("prefix without namespace") << "UTF-8" << ok << "a:b" << fieldNames() << "a:b";
+        << "UTF-8" << ok << "Record Descr" << fieldNames() << "Record Descr" << invalid;
+    QTest::newRow("list name starts with a digit")
+        << "UTF-8"
+        << "1List" << ok << fieldNames() << "1List" << invalid;
+    QTest::newRow("prefix without namespace")
+        << "UTF-8" << ok << "a:b" << fieldNames() << "a:b" << invalid;
     bad[5] = QStringLiteral("Time<");
-    QTest::newRow("markup in a field name") << "UTF-8" << ok << ok << bad << "Time<";
+    QTest::newRow("markup in a field name") << "UTF-8" << ok << ok << bad << "Time<" << invalid;
     bad = fieldNames();
     bad[0] = QStringLiteral("-Log");
-    QTest::newRow("field name starts with a hyphen") << "UTF-8" << ok << ok << bad << "-Log";
+    QTest::newRow("field name starts with a hyphen")
+        << "UTF-8" << ok << ok << bad << "-Log" << invalid;
+    // A sound name that the declared encoding cannot hold is no invalid name: the message says
+    // which encoding is in the way.
     bad = fieldNames();
     bad[9] = QStringLiteral("Données");
-    QTest::newRow("name the encoding cannot hold")
-        << "US-ASCII" << ok << ok << bad << QStringLiteral("Données");
+    QTest::newRow("field name the encoding cannot hold")
+        << "US-ASCII" << ok << ok << bad << QStringLiteral("Données")
+        << QStringLiteral("cannot be written in the encoding US-ASCII");
+    QTest::newRow("list name the encoding cannot hold")
+        << "ISO-8859-1" << QString::fromUtf8("Użytkownicy") << ok << fieldNames()
+        << QString::fromUtf8("Użytkownicy")
+        << QStringLiteral("cannot be written in the encoding ISO-8859-1");
     // Five names for eleven exported columns: the sixth exported one (the hidden column is
     // not counted) is the first without a name.
     QTest::newRow("fewer names than columns")
-        << "UTF-8" << ok << ok << fieldNames().mid(0, 5) << QStringLiteral("User");
+        << "UTF-8" << ok << ok << fieldNames().mid(0, 5) << QStringLiteral("User")
+        << QStringLiteral("No XML element name is given");
 }
 
 void TestXmlWriter::refusedBeforeTouchingTheFile() {
@@ -184,6 +199,7 @@ void TestXmlWriter::refusedBeforeTouchingTheFile() {
     QFETCH(QString, record);
     QFETCH(QStringList, fields);
     QFETCH(QString, named);
+    QFETCH(QString, reason);
 
     auto grid = wt::AwkwardGrid();
     grid->Options.XMLEncoding = encoding;
@@ -196,6 +212,7 @@ void TestXmlWriter::refusedBeforeTouchingTheFile() {
             QFAIL("the export was not refused");
         } catch (const EVantreelError& e) {
             QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
         }
     }
     QVERIFY(!QFile::exists(missing));

@@ -13,7 +13,6 @@ bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
-
 bool needsQuotes(QStringView s, QChar delimiter) {
     if (s.isEmpty())
         return false;

@@ -210,7 +210,10 @@ char copyRange(QFile& in, OutputFile& out, qint64 from, qint64 to, const QString
 
 void SaveToHTML(const StringGrid& grid, const QString& fileName, bool append,
                 const WriterProgress& progress) {
-    if (append && QFileInfo::exists(fileName)) {
+    // An empty file holds no document to put the table into: it gets a whole one, as a missing
+    // file does, so that the charset is declared.
+    const QFileInfo existing(fileName);
+    if (append && existing.exists() && existing.size() > 0) {
         // The new table goes before the old document's closing body tag; every other byte of
         // the old file stays as it was. The result replaces the file only once it is complete.
         QFile old(fileName);

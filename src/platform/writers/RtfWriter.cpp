@@ -108,6 +108,9 @@ bool TAdvGridRTFIO::ExportRTF(const QString& fileName, const WriterProgress& pro
         }
         cols.swap(kept);
     }
+    // RTF knows no table row without a cell; with no column to write there is no table.
+    if (cols.empty())
+        rows.clear();
 
     // First pass: column widths and the colours in use.
     const bool fonts = opt.ExportCellProperties;

@@ -123,7 +123,15 @@ QString columnName(const StringGrid& grid, int col) {
     return QString::number(col + 1);
 }
 
-void refuseName(const QString& name) {
+// A name that is no XML name, or one that the file's encoding cannot hold: names, unlike text,
+// cannot be written as character references. Which of the two it is tells the user what to do.
+void checkName(const QString& name, XmlCharset charset, const QString& encodingName) {
+    if (IsValidElementName(name, charset))
+        return;
+    if (IsValidElementName(name, XmlCharset::Utf8))
+        throw EVantreelError(
+            QStringLiteral("The XML element name \"%1\" cannot be written in the encoding %2.")
+                .arg(name, encodingName));
     throw EVantreelError(QStringLiteral("\"%1\" is not a valid XML element name.").arg(name));
 }
 
@@ -140,17 +148,13 @@ void SaveToXML(const StringGrid& grid, const QString& fileName, const QString& l
                                  .arg(grid.Options.XMLEncoding));
 
     const std::vector<int> cols = ExportedColumns(grid, grid.Options.SaveHiddenCells);
-    for (const QString* name : {&listDescr, &recordDescr}) {
-        if (!IsValidElementName(*name, *charset))
-            refuseName(*name);
-    }
+    for (const QString* name : {&listDescr, &recordDescr})
+        checkName(*name, *charset, encodingName);
     if (static_cast<size_t>(fieldDescr.size()) < cols.size())
         throw EVantreelError(QStringLiteral("No XML element name is given for the column %1.")
                                  .arg(columnName(grid, cols[fieldDescr.size()])));
-    for (size_t k = 0; k < cols.size(); ++k) {
-        if (!IsValidElementName(fieldDescr[static_cast<qsizetype>(k)], *charset))
-            refuseName(fieldDescr[static_cast<qsizetype>(k)]);
-    }
+    for (size_t k = 0; k < cols.size(); ++k)
+        checkName(fieldDescr[static_cast<qsizetype>(k)], *charset, encodingName);
 
     const ExportedRows rows(grid, WithTitleRow(grid));
     OutputFile out(fileName, OutputFile::Mode::Replace);
