@@ -288,12 +288,12 @@ private Q_SLOTS:
         QCOMPARE(grid.FixedRows(), rowCount >= 2 ? 1 : 0);
         for (const QString& check : cells) {
             const bool comment = check.startsWith(QLatin1String("c "));
-            const QString spec = comment ? check.mid(2) : check;
-            const qsizetype eq = spec.indexOf(QLatin1Char('='));
-            const QStringList at = spec.left(eq).split(QLatin1Char(','));
+            const QString entry = comment ? check.mid(2) : check;
+            const qsizetype eq = entry.indexOf(QLatin1Char('='));
+            const QStringList at = entry.left(eq).split(QLatin1Char(','));
             const int col = at[0].toInt();
             const int row = at[1].toInt();
-            const QString expected = spec.mid(eq + 1);
+            const QString expected = entry.mid(eq + 1);
             const QString actual = comment ? grid.Comment(col, row) : grid.Cells(col, row);
             QVERIFY2(actual == expected,
                      qPrintable(QStringLiteral("%1: got '%2'").arg(check, actual)));
