@@ -134,16 +134,23 @@ int IniFile::findKey(int sectionLine, const QString& ident) const {
     return -1;
 }
 
-QString IniFile::ReadString(const QString& section, const QString& ident,
-                            const QString& def) const {
+bool IniFile::findValue(const QString& section, const QString& ident, QStringView& value) const {
     const int s = findSection(section);
     if (s < 0)
-        return def;
+        return false;
     const int k = findKey(s, ident);
     if (k < 0)
-        return def;
-    QStringView key, value;
+        return false;
+    QStringView key;
     keyOf(m_lines[k], key, value);
+    return true;
+}
+
+QString IniFile::ReadString(const QString& section, const QString& ident,
+                            const QString& def) const {
+    QStringView value;
+    if (!findValue(section, ident, value))
+        return def;
     if (value.size() > MaxValueLength) {
         qsizetype keep = MaxValueLength;
         // Never hand out half of a surrogate pair.
@@ -155,16 +162,9 @@ QString IniFile::ReadString(const QString& section, const QString& ident,
 }
 
 int IniFile::ReadInteger(const QString& section, const QString& ident, int def) const {
-    const int s = findSection(section);
-    if (s < 0)
-        return def;
-    const int k = findKey(s, ident);
-    if (k < 0)
-        return def;
-    QStringView key, value;
-    keyOf(m_lines[k], key, value);
+    QStringView value;
     int v = 0;
-    return parseInteger(value, v) ? v : def;
+    return findValue(section, ident, value) && parseInteger(value, v) ? v : def;
 }
 
 bool IniFile::ReadBool(const QString& section, const QString& ident, bool def) const {

@@ -41,6 +41,8 @@ public:
 private:
     int findSection(const QString& section) const;            // line index or -1
     int findKey(int sectionLine, const QString& ident) const; // line index or -1
+    // The stored value of a key; false when its section or the key is missing.
+    bool findValue(const QString& section, const QString& ident, QStringView& value) const;
     void save() const;
 
     QString m_fileName;
