@@ -8,6 +8,7 @@
 #include "platform/gridtools/TAdvGridFindDialog.h"
 #include "platform/widgets/ErrorHandler.h"
 #include "platform/widgets/TAdvStringGrid.h"
+#include "settings/uColumns.h"
 #include "settings/uExport.h"
 #include "viewer/logic/uLogReader.h"
 
@@ -533,7 +534,13 @@ void TfrmMain::bbtConfigClick() {
 }
 
 void TfrmMain::bbtColumnsClick() {
-    // The column manager arrives with its own dialog.
+    if (m_loading || AdvStringGrid->Grid().RowCount() < 2)
+        return;
+    RunCommand([&] {
+        ManageColumns(
+            AdvStringGrid, FColumns, [this](tyColums& columns) { InitColumns(columns, false); },
+            this);
+    });
 }
 
 void TfrmMain::bbtFindClick() {
