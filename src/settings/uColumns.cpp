@@ -17,6 +17,11 @@
 
 #include <algorithm>
 
+// The icons are linked in from a static library, whose resources need registering by hand.
+static void InitColumnIcons() {
+    Q_INIT_RESOURCE(columns);
+}
+
 namespace {
 
 QPushButton* iconButton(QWidget* parent, const char* name, const QString& theme,
@@ -36,6 +41,7 @@ QPushButton* iconButton(QWidget* parent, const char* name, const QString& theme,
 TfrmManageColumns::TfrmManageColumns(const tyColums& columns, TColumnDefaults initColumns,
                                      QWidget* parent)
     : QDialog(parent), FLocColumns(columns), FInitColumns(std::move(initColumns)) {
+    InitColumnIcons();
     setObjectName(QStringLiteral("frmManageColumns"));
     setWindowTitle(QStringLiteral("Manage Columns"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
