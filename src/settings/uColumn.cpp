@@ -114,12 +114,12 @@ TfrmColumn::~TfrmColumn() = default;
 
 void TfrmColumn::FormCreate() {
     const int width = std::max(kDesignedWidth, minimumSizeHint().width());
-    // Lay the rows out once so that the alignment row's place is known; the upper panel starts
-    // at the top of the dialog.
-    resize(width, sizeHint().height());
-    layout()->activate();
-    const int alignmentTop = pnlAlignment->mapTo(pnlTop, QPoint(0, 0)).y();
-    setFixedSize(width, alignmentTop + pnlAlignment->height() + pnlBottom->sizeHint().height());
+    // Lay the upper panel out once so that the alignment row's place is known; the panel starts
+    // at the top of the dialog. The form is not shown yet, so its layout is set by hand.
+    pnlTop->setGeometry(0, 0, width, pnlTop->sizeHint().height());
+    pnlTop->layout()->setGeometry(pnlTop->rect());
+    const int alignmentBottom = pnlAlignment->y() + pnlAlignment->height();
+    setFixedSize(width, alignmentBottom + pnlBottom->sizeHint().height());
 }
 
 void TfrmColumn::LoadColumn(const tyColum& column) {

@@ -208,6 +208,17 @@ private Q_SLOTS:
         QCOMPARE(bar->y(), rowBottom);
         QCOMPARE(dialog.height(), rowBottom + bar->height());
         QVERIFY(dialog.width() >= 267);
+        // Every control has its room, top to bottom, none over another.
+        int previousBottom = 0;
+        for (const char* name :
+             {"lblTitle", "edtTitle", "chkHidden", "lblAlignment", "pnlAlignment", "bbtOk"}) {
+            auto* w = child<QWidget>(&dialog, name);
+            const QRect r(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+            QVERIFY2(r.height() >= w->minimumSizeHint().height(), name);
+            QVERIFY2(r.top() >= previousBottom, name);
+            QVERIFY2(dialog.rect().contains(r), name);
+            previousBottom = r.bottom() + 1;
+        }
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     }
 
