@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
@@ -60,6 +61,9 @@ private Q_SLOTS:
 
     void okHidesRetitlesAndRealigns() {
         TfrmMain w;
+        // Closed before it is destroyed, as when the program ends: the grid still asks the
+        // window for cell looks while it hides.
+        const auto closeFirst = qScopeGuard([&w] { w.close(); });
         w.show();
         QVERIFY(!w.bbtColumns->isEnabled());
         w.OpenFile(kSample);
@@ -125,6 +129,9 @@ private Q_SLOTS:
             f.write(ini);
         }
         TfrmMain w;
+        // Closed before it is destroyed, as when the program ends: the grid still asks the
+        // window for cell looks while it hides.
+        const auto closeFirst = qScopeGuard([&w] { w.close(); });
         w.show();
         w.OpenFile(kSample);
         StringGrid& grid = w.Grid()->Grid();
