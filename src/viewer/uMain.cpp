@@ -76,6 +76,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
 }
 
 TfrmMain::~TfrmMain() {
+    // Destroying a shown window hides its children, and a repaint then would call back into
+    // the half-destroyed window: the grid asks nobody once the window goes.
+    StringGrid& g = AdvStringGrid->Grid();
+    g.OnGetCellColor = nullptr;
+    g.OnGetAlignment = nullptr;
     if (frmMain == this)
         frmMain = nullptr;
 }
