@@ -24,6 +24,13 @@ int digitValue(QChar c, int base) {
     return v < base ? v : -1;
 }
 
+QString replaceExtension(const QString& fileName, const QString& extension) {
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot > lastDelimiter(fileName))
+        return fileName.left(dot) + extension;
+    return fileName + extension;
+}
+
 } // namespace
 
 TFileVersion RunningVersion() {
@@ -122,19 +129,12 @@ QString ExpandLineBreaks(const QString& notes) {
     return text.replace(QStringLiteral("\\n"), QStringLiteral("\n"), Qt::CaseInsensitive);
 }
 
-QString ChangeFileExt(const QString& fileName, const QString& extension) {
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot > lastDelimiter(fileName))
-        return fileName.left(dot) + extension;
-    return fileName + extension;
-}
-
 QString DescriptorFileName(const QString& exeFileName) {
-    return ChangeFileExt(exeFileName, QStringLiteral(".INF"));
+    return replaceExtension(exeFileName, QStringLiteral(".INF"));
 }
 
 QString PackageFileName(const QString& exeFileName) {
-    return ChangeFileExt(exeFileName, QStringLiteral(".CAB"));
+    return replaceExtension(exeFileName, QStringLiteral(".CAB"));
 }
 
 QString InstallerFileName(const QString& runBefore) {

@@ -43,10 +43,8 @@ TUpdateDescriptor ReadUpdateDescriptor(const QString& iniFileName);
 // The release notes keep their line breaks as the two characters "\n" (either case).
 QString ExpandLineBreaks(const QString& notes);
 
-// The text from the last "." after the last "\", ":" or "/" is replaced by extension; a name
-// without such a dot gets it appended.
-QString ChangeFileExt(const QString& fileName, const QString& extension);
-// The descriptor and the executable-only package are named after the running executable.
+// The descriptor and the executable-only package are named after the running executable: its
+// extension, from the last "." after the last "\\", ":" or "/", replaced by ".INF" or ".CAB".
 QString DescriptorFileName(const QString& exeFileName);
 QString PackageFileName(const QString& exeFileName);
 // The installation program's name from the descriptor, reduced to a plain file name so that it
