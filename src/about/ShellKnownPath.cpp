@@ -196,29 +196,32 @@ enum class Place {
     Startup,
 };
 
-// An XDG user directory that QStandardPaths has no name for, read from user-dirs.dirs the way
-// QStandardPaths reads the others: KEY="$HOME/sub" or KEY="/absolute".
+// An XDG user directory from user-dirs.dirs (KEY="$HOME/sub" or KEY="/absolute"), else
+// fallback under the home folder. The file is looked for in the configuration folder that
+// QStandardPaths gives, rather than where QStandardPaths itself reads it, so that its test mode
+// keeps a test away from the user's own folders.
 QString XdgUserDir(const QString& key, const QString& fallback) {
+    const QString home = QDir::homePath();
     QFile file(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                QStringLiteral("/user-dirs.dirs"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return fallback;
-    QTextStream in(&file);
     QString found;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (!line.startsWith(key + QLatin1Char('=')))
-            continue;
-        QString value = line.mid(key.size() + 1).trimmed();
-        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) &&
-            value.endsWith(QLatin1Char('"')))
-            value = value.mid(1, value.size() - 2);
-        if (value.startsWith(QLatin1String("$HOME")))
-            value = QDir::homePath() + value.mid(5);
-        if (value.startsWith(QLatin1Char('/')))
-            found = QDir::cleanPath(value); // the last assignment wins, as in the shell
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&file);
+        while (!in.atEnd()) {
+            const QString line = in.readLine().trimmed();
+            if (!line.startsWith(key + QLatin1Char('=')))
+                continue;
+            QString value = line.mid(key.size() + 1).trimmed();
+            if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) &&
+                value.endsWith(QLatin1Char('"')))
+                value = value.mid(1, value.size() - 2);
+            if (value == QLatin1String("$HOME") || value.startsWith(QLatin1String("$HOME/")))
+                value = home + value.mid(5);
+            if (value.startsWith(QLatin1Char('/')))
+                found = QDir::cleanPath(value); // the last assignment wins, as in the shell
+        }
     }
-    return found.isEmpty() ? fallback : found;
+    return found.isEmpty() ? home + QLatin1Char('/') + fallback : found;
 }
 
 QString PathOf(Place place) {
@@ -227,25 +230,24 @@ QString PathOf(Place place) {
     case Place::None:
         return {};
     case Place::Desktop:
-        return SP::writableLocation(SP::DesktopLocation);
+        return XdgUserDir(QStringLiteral("XDG_DESKTOP_DIR"), QStringLiteral("Desktop"));
     case Place::Documents:
-        return SP::writableLocation(SP::DocumentsLocation);
+        return XdgUserDir(QStringLiteral("XDG_DOCUMENTS_DIR"), QStringLiteral("Documents"));
     case Place::Downloads:
-        return SP::writableLocation(SP::DownloadLocation);
+        return XdgUserDir(QStringLiteral("XDG_DOWNLOAD_DIR"), QStringLiteral("Downloads"));
     case Place::Music:
-        return SP::writableLocation(SP::MusicLocation);
+        return XdgUserDir(QStringLiteral("XDG_MUSIC_DIR"), QStringLiteral("Music"));
     case Place::Pictures:
-        return SP::writableLocation(SP::PicturesLocation);
+        return XdgUserDir(QStringLiteral("XDG_PICTURES_DIR"), QStringLiteral("Pictures"));
     case Place::Videos:
-        return SP::writableLocation(SP::MoviesLocation);
+        return XdgUserDir(QStringLiteral("XDG_VIDEOS_DIR"), QStringLiteral("Videos"));
     case Place::RoamingAppData:
         // The same folder that the settings file lives under.
         return SP::writableLocation(SP::GenericConfigLocation);
     case Place::LocalAppData:
         return SP::writableLocation(SP::GenericDataLocation);
     case Place::Templates:
-        return XdgUserDir(QStringLiteral("XDG_TEMPLATES_DIR"),
-                          QDir::homePath() + QStringLiteral("/Templates"));
+        return XdgUserDir(QStringLiteral("XDG_TEMPLATES_DIR"), QStringLiteral("Templates"));
     case Place::Profile:
         return QDir::homePath();
     case Place::Fonts:

@@ -2,8 +2,10 @@
 // The path of a known folder, named by the identifier under which the other system publishes
 // it (a GUID), with that system's table of the older folder numbers (CSIDL) for the same
 // folders. Here both look-ups end in the desktop's own folders: the XDG user directories
-// (QStandardPaths, ~/.config/user-dirs.dirs) and the XDG base directories. A folder without a
-// sensible equivalent gives the empty text. Qt::Core only.
+// (user-dirs.dirs in the configuration folder, defaults under the home folder) and the XDG base
+// directories (QStandardPaths). A folder without a sensible equivalent gives the empty text.
+// Under QStandardPaths' test mode the user directories come from the test's configuration
+// folder too, so a test never writes into the user's Downloads. Qt::Core only.
 
 #include <QString>
 #include <QtGlobal>
