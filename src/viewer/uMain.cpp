@@ -1,5 +1,6 @@
 #include "viewer/uMain.h"
 
+#include "about/uIncMatomo.h"
 #include "common/uLabels.h"
 #include "platform/base/Errors.h"
 #include "platform/base/TextFile.h"
@@ -274,6 +275,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
 
 void TfrmMain::FormShow() {
     UpdateButtons();
+    SendUsageHit();
 }
 
 void TfrmMain::UpdateButtons() {
