@@ -1,5 +1,6 @@
 #include "viewer/uMain.h"
 
+#include "about/uAbout102.h"
 #include "about/uIncMatomo.h"
 #include "common/uLabels.h"
 #include "platform/base/Errors.h"
@@ -527,7 +528,7 @@ void TfrmMain::finishLoad() {
 }
 
 void TfrmMain::bbtAboutClick() {
-    // The about box arrives with its own dialog.
+    ShowAbout();
 }
 
 void TfrmMain::bbtConfigClick() {

@@ -44,7 +44,7 @@ TUpdateDescriptor ReadUpdateDescriptor(const QString& iniFileName);
 QString ExpandLineBreaks(const QString& notes);
 
 // The descriptor and the executable-only package are named after the running executable: its
-// extension, from the last "." after the last "\\", ":" or "/", replaced by ".INF" or ".CAB".
+// extension, from the last "." after the last "\", ":" or "/", replaced by ".INF" or ".CAB".
 QString DescriptorFileName(const QString& exeFileName);
 QString PackageFileName(const QString& exeFileName);
 // The installation program's name from the descriptor, reduced to a plain file name so that it
