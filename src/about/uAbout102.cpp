@@ -98,7 +98,12 @@ void TfrmAbout102::buildWindow() {
     lblNewVersion = new TClickLabel(this);
     lblNewVersion->setObjectName(QStringLiteral("lblNewVersion"));
     lblNewVersion->setText(QStringLiteral("New version available"));
-    lblNewVersion->setGeometry(338, 64, 104, 15);
+    {
+        // Right-aligned at the dialog's margin, growing to the left when the font needs room.
+        const int width =
+            qMax(104, lblNewVersion->fontMetrics().horizontalAdvance(lblNewVersion->text()) + 4);
+        lblNewVersion->setGeometry(442 - width, 64, width, 15);
+    }
     lblNewVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblNewVersion->setStyleSheet(QStringLiteral("color: red;"));
     lblNewVersion->SetAccessibleRole(QAccessible::ButtonMenu);
@@ -203,6 +208,14 @@ void TfrmAbout102::FormCreate() {
 
 void TfrmAbout102::setFittedText(QLabel* label, const QString& text, int right) {
     const int width = right - label->x();
+    QFont font = label->font();
+    for (int pixelSize = 11; pixelSize >= 9; --pixelSize) {
+        font.setPixelSize(pixelSize);
+        // A little slack: elidedText() cuts a text that only just fits.
+        if (QFontMetrics(font).horizontalAdvance(text) <= width - 4)
+            break;
+    }
+    label->setFont(font);
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, width));
     label->resize(width, label->sizeHint().height());
     label->setToolTip(text);

@@ -50,8 +50,9 @@ private:
     void menNewVersionClick();
     void WebLinkClick();
     void BitBtn1Click();
-    // Shows a text in a label that ends at right, cut with "..." when it does not fit; the
-    // whole text stays in its tool tip and accessible name.
+    // Shows a text in a label that ends at right, in a smaller font when it does not fit and
+    // cut with "..." when even that is too wide; the whole text stays in its tool tip and
+    // accessible name.
     static void setFittedText(QLabel* label, const QString& text, int right);
 
     bool FNewVersionAvalaible = false;

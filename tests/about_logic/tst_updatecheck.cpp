@@ -5,6 +5,8 @@
 #include "about/logic/uUpdateCheck.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -274,6 +276,15 @@ private Q_SLOTS:
         QVERIFY(DownloadUrl(QStringLiteral("a.INF")).startsWith(QStringLiteral("https://")));
     }
 
+    void testModeNeverReachesTheMaker() {
+        SetDownloadBaseOverride(QString());
+        QStandardPaths::setTestModeEnabled(true);
+        const QUrl url(DownloadUrl(QStringLiteral("a.INF")));
+        QStandardPaths::setTestModeEnabled(false);
+        QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(url.path(), QStringLiteral("/files/a.INF"));
+    }
+
     void osDescription_data() {
         QTest::addColumn<QString>("product");
         QTest::addColumn<QString>("kernel");
@@ -305,7 +316,9 @@ private Q_SLOTS:
     }
 
     void compilerDescriptionNamesQt() {
-        QVERIFY(CompilerDescription().endsWith(QStringLiteral(" and Qt " QT_VERSION_STR)));
+        static const QRegularExpression form(QStringLiteral("^(GCC|Clang) \\d+\\.\\d+, Qt "));
+        QVERIFY2(form.match(CompilerDescription()).hasMatch(), qPrintable(CompilerDescription()));
+        QVERIFY(CompilerDescription().endsWith(QStringLiteral(", Qt " QT_VERSION_STR)));
     }
 };
 

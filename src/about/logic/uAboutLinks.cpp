@@ -1,6 +1,7 @@
 #include "about/logic/uAboutLinks.h"
 
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -20,6 +21,9 @@ QString WebHost() {
 QString DownloadBase() {
     if (!downloadBaseOverride().isEmpty())
         return downloadBaseOverride();
+    // A test that forgot its override meets a closed loopback port, never the maker's server.
+    if (QStandardPaths::isTestModeEnabled())
+        return QStringLiteral("http://127.0.0.1:1/files/");
     return QStringLiteral("https://") + WebHost() + QStringLiteral("/files/");
 }
 
@@ -69,12 +73,14 @@ QString CurrentOSVersionDescription() {
 }
 
 QString CompilerDescription() {
+    // Major and minor version only: the about box has little room on that line.
 #if defined(__clang__)
-    const QString compiler = QStringLiteral("Clang " __clang_version__);
+    const QString compiler =
+        QStringLiteral("Clang %1.%2").arg(__clang_major__).arg(__clang_minor__);
 #elif defined(__GNUC__)
-    const QString compiler = QStringLiteral("GCC " __VERSION__);
+    const QString compiler = QStringLiteral("GCC %1.%2").arg(__GNUC__).arg(__GNUC_MINOR__);
 #else
     const QString compiler = QStringLiteral("C++");
 #endif
-    return compiler + QStringLiteral(" and Qt ") + QStringLiteral(QT_VERSION_STR);
+    return compiler + QStringLiteral(", Qt ") + QStringLiteral(QT_VERSION_STR);
 }

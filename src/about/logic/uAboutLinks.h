@@ -7,9 +7,10 @@
 // The maker's web host, also the caption of the web-site link.
 QString WebHost();
 
-// "https://<web host>/files/": the folder of the update descriptor and of both packages.
+// "https://<web host>/files/": the folder of the update descriptor and of both packages. Under
+// QStandardPaths' test mode, a closed loopback port unless a test sets its own base.
 QString DownloadBase();
-// Tests point the update check at a loopback server; an empty text restores the real base.
+// Tests point the update check at a loopback server; an empty text restores the default.
 void SetDownloadBaseOverride(const QString& base);
 // The download base followed by a file name, percent-encoded as one path segment.
 QString DownloadUrl(const QString& fileName);
@@ -24,5 +25,5 @@ QString OSVersionDescription(const QString& productName, const QString& kernelVe
                              bool is64Bit);
 // The running system's description.
 QString CurrentOSVersionDescription();
-// The compiler and Qt versions of this build.
+// The compiler and Qt versions of this build ("GCC 12.2, Qt 6.4.2").
 QString CompilerDescription();
