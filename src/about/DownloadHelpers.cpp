@@ -118,6 +118,10 @@ HopResult FetchOnce(const QByteArray& url, QFile& file, const DownloadControl& c
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(qMax(1, control.connectTimeoutMs)));
+    // A proxy named in the environment is used as the system's settings would have it, but
+    // never for this machine's own loopback, which must not leave it.
+    if (IsLoopbackHost(QUrl::fromEncoded(url, QUrl::TolerantMode).host().toLower()))
+        curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
     if (hasDeadline) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();

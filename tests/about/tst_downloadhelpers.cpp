@@ -140,6 +140,17 @@ private Q_SLOTS:
         QCOMPARE(m_server.requestTargets().mid(before), QStringList{QStringLiteral("/away")});
     }
 
+    // A proxy from the environment is never asked for this machine's loopback. The proxy named
+    // here is a refused loopback port, so a request sent through it would fail.
+    void loopbackBypassesProxy() {
+        const QByteArray old = qgetenv("http_proxy");
+        qputenv("http_proxy", LoopbackHttpServer::refusedUrl(QStringLiteral("/")).toEncoded());
+        const bool ok = DownloadFile(m_server.url(QStringLiteral("/file.txt")).toString(), dest());
+        qputenv("http_proxy", old);
+        QVERIFY(ok);
+        QCOMPARE(ReadAll(dest()), QByteArray("hello, world\n"));
+    }
+
     // A failed download keeps an older file of that name untouched; a good one replaces it.
     void existingDestination() {
         {
