@@ -237,11 +237,12 @@ void TfrmAbout102::CheckNewVersion() {
             const TUpdateDescriptor descriptor = ReadUpdateDescriptor(temp);
             FNews = descriptor.Descr;
             FExeSetup = descriptor.RunBefore;
-            if (QFile::exists(temp))
-                QFile::remove(temp);
             FNewVersionAvalaible =
                 IsNewerVersion(ParseVersion(descriptor.NewVersion), RunningVersion());
         }
+        // Read once and never kept, whatever the transfer left behind.
+        if (QFile::exists(temp))
+            QFile::remove(temp);
     }
     FNews = ExpandLineBreaks(FNews);
 }
