@@ -1,5 +1,7 @@
 #include "viewer/uMain.h"
 
+#include "about/uAbout102.h"
+#include "about/uIncMatomo.h"
 #include "common/uLabels.h"
 #include "platform/base/Errors.h"
 #include "platform/base/TextFile.h"
@@ -280,6 +282,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
 
 void TfrmMain::FormShow() {
     UpdateButtons();
+    SendUsageHit();
 }
 
 void TfrmMain::UpdateButtons() {
@@ -531,7 +534,7 @@ void TfrmMain::finishLoad() {
 }
 
 void TfrmMain::bbtAboutClick() {
-    // The about box arrives with its own dialog.
+    ShowAbout();
 }
 
 void TfrmMain::bbtConfigClick() {

@@ -1,0 +1,368 @@
+// DownloadFile against a loopback server started here, and the temporary-name helpers.
+// Nothing in this file reaches beyond 127.0.0.1: the unresolvable host is a name under
+// .invalid, which is refused before any look-up, and the non-loopback http case uses 0.0.0.0,
+// which the system would route to this machine if the refusal ever failed.
+
+#include "about/DownloadHelpers.h"
+#include "support_httpserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Files left in a folder, sorted, so that a stray ".part" shows in a failure message.
+QStringList FilesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+using Response = LoopbackHttpServer::Response;
+
+} // namespace
+
+class TestDownloadHelpers : public QObject {
+    Q_OBJECT
+
+private:
+    LoopbackHttpServer m_server;
+    QTemporaryDir m_dir;
+    QByteArray m_oldTmp;
+
+    QString dest(const QString& name = QStringLiteral("out.bin")) const {
+        return m_dir.filePath(name);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        m_oldTmp = qgetenv("TMPDIR");
+        m_server.setRoute(QStringLiteral("/file.txt"), {200, "hello, world\n", {}, false, false});
+        m_server.setRoute(QStringLiteral("/empty"), {200, "", {}, false, false});
+        m_server.setRoute(QStringLiteral("/moved"),
+                          {302, "see elsewhere", {{"Location", "/file.txt"}}, false, false});
+        m_server.setRoute(QStringLiteral("/moved-abs"),
+                          {301,
+                           "",
+                           {{"Location", m_server.url(QStringLiteral("/file.txt")).toEncoded()}},
+                           false,
+                           false});
+        m_server.setRoute(QStringLiteral("/loop"),
+                          {302, "", {{"Location", "/loop"}}, false, false});
+        m_server.setRoute(QStringLiteral("/missing"), {404, "no such page", {}, false, false});
+        m_server.setRoute(QStringLiteral("/broken"), {500, "server error", {}, false, false});
+        m_server.setRoute(QStringLiteral("/cut"), {200, "only the start", {}, true, false});
+        m_server.setRoute(QStringLiteral("/silent"), {200, "", {}, false, true});
+        m_server.setRoute(QStringLiteral("/big"),
+                          {200, QByteArray(4 * 1024 * 1024, 'x'), {}, false, false});
+        // A redirect that would leave loopback over plain http.
+        m_server.setRoute(
+            QStringLiteral("/away"),
+            {302,
+             "",
+             {{"Location", "http://0.0.0.0:" + QByteArray::number(m_server.port()) + "/file.txt"}},
+             false,
+             false});
+    }
+
+    void cleanup() {
+        // Each case starts with an empty folder.
+        for (const QString& f : FilesIn(m_dir.path()))
+            QFile::remove(m_dir.filePath(f));
+        qputenv("TMPDIR", m_oldTmp);
+    }
+
+    void downloadOutcome_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QByteArray>("body");
+        const auto url = [this](const char* p) {
+            return m_server.url(QString::fromLatin1(p)).toString(QUrl::FullyEncoded);
+        };
+        QTest::newRow("200") << url("/file.txt") << true << QByteArray("hello, world\n");
+        QTest::newRow("empty 200") << url("/empty") << true << QByteArray();
+        QTest::newRow("relative redirect") << url("/moved") << true << QByteArray("hello, world\n");
+        QTest::newRow("absolute redirect")
+            << url("/moved-abs") << true << QByteArray("hello, world\n");
+        QTest::newRow("query is not part of the route")
+            << url("/file.txt?x=1&y=2") << true << QByteArray("hello, world\n");
+        QTest::newRow("404") << url("/missing") << false << QByteArray();
+        QTest::newRow("500") << url("/broken") << false << QByteArray();
+        QTest::newRow("body cut short") << url("/cut") << false << QByteArray();
+        QTest::newRow("endless redirects") << url("/loop") << false << QByteArray();
+        QTest::newRow("redirect to http off loopback") << url("/away") << false << QByteArray();
+        QTest::newRow("refused port")
+            << LoopbackHttpServer::refusedUrl(QStringLiteral("/file.txt")).toString() << false
+            << QByteArray();
+        QTest::newRow("host that does not resolve")
+            << QStringLiteral("https://nowhere.invalid/file.txt") << false << QByteArray();
+        QTest::newRow("http host that does not resolve")
+            << QStringLiteral("http://localhost.invalid/file.txt") << false << QByteArray();
+        QTest::newRow("http off loopback")
+            << QStringLiteral("http://0.0.0.0:%1/file.txt").arg(m_server.port()) << false
+            << QByteArray();
+        QTest::newRow("other scheme")
+            << QStringLiteral("file:///etc/hostname") << false << QByteArray();
+        QTest::newRow("not a URL") << QStringLiteral("hello") << false << QByteArray();
+        QTest::newRow("empty URL") << QString() << false << QByteArray();
+    }
+
+    // True only for a whole 2xx body; a failure leaves neither the file nor its ".part".
+    void downloadOutcome() {
+        QFETCH(QString, url);
+        QFETCH(bool, ok);
+        QFETCH(QByteArray, body);
+        QCOMPARE(DownloadFile(url, dest()), ok);
+        if (ok) {
+            QCOMPARE(ReadAll(dest()), body);
+            QCOMPARE(FilesIn(m_dir.path()), QStringList{QStringLiteral("out.bin")});
+        } else {
+            QCOMPARE(FilesIn(m_dir.path()), QStringList());
+        }
+    }
+
+    // The refusals of http off loopback happen before anything is sent: the server behind
+    // 0.0.0.0 (this machine) never sees the request.
+    void refusedUrlsSendNothing() {
+        const int before = m_server.requestTargets().size();
+        QVERIFY(!DownloadFile(QStringLiteral("http://0.0.0.0:%1/file.txt").arg(m_server.port()),
+                              dest()));
+        QCOMPARE(m_server.requestTargets().size(), before);
+        QVERIFY(!DownloadFile(m_server.url(QStringLiteral("/away")).toString(), dest()));
+        QCOMPARE(m_server.requestTargets().mid(before), QStringList{QStringLiteral("/away")});
+    }
+
+    // A proxy from the environment is never asked for this machine's loopback. The proxy named
+    // here is a refused loopback port, so a request sent through it would fail.
+    void loopbackBypassesProxy() {
+        const QByteArray old = qgetenv("http_proxy");
+        qputenv("http_proxy", LoopbackHttpServer::refusedUrl(QStringLiteral("/")).toEncoded());
+        const bool ok = DownloadFile(m_server.url(QStringLiteral("/file.txt")).toString(), dest());
+        qputenv("http_proxy", old);
+        QVERIFY(ok);
+        QCOMPARE(ReadAll(dest()), QByteArray("hello, world\n"));
+    }
+
+    // A failed download keeps an older file of that name untouched; a good one replaces it.
+    void existingDestination() {
+        {
+            QFile f(dest());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old content");
+        }
+        QVERIFY(!DownloadFile(m_server.url(QStringLiteral("/cut")).toString(), dest()));
+        QCOMPARE(ReadAll(dest()), QByteArray("old content"));
+        QVERIFY(DownloadFile(m_server.url(QStringLiteral("/file.txt")).toString(), dest()));
+        QCOMPARE(ReadAll(dest()), QByteArray("hello, world\n"));
+        QCOMPARE(FilesIn(m_dir.path()), QStringList{QStringLiteral("out.bin")});
+    }
+
+    void unwritableDestination() {
+        const QString inMissingFolder = m_dir.filePath(QStringLiteral("no/such/folder/out.bin"));
+        QVERIFY(
+            !DownloadFile(m_server.url(QStringLiteral("/file.txt")).toString(), inMissingFolder));
+        QVERIFY(!QFileInfo::exists(inMissingFolder));
+        QVERIFY(!DownloadFile(m_server.url(QStringLiteral("/file.txt")).toString(), QString()));
+    }
+
+    // Blanks go out percent-encoded; "&" and "%" as they stand; "#" starts the fragment, which
+    // is never sent.
+    void requestTarget_data() {
+        QTest::addColumn<QString>("pathAndQuery");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("blank") << QStringLiteral("/p?url=a%2Fmy tool.exe")
+                               << QStringLiteral("/p?url=a%2Fmy%20tool.exe");
+        QTest::newRow("ampersand")
+            << QStringLiteral("/p?url=a%2Fa&b.exe") << QStringLiteral("/p?url=a%2Fa&b.exe");
+        QTest::newRow("percent") << QStringLiteral("/p?url=a%2F100%.exe")
+                                 << QStringLiteral("/p?url=a%2F100%.exe");
+        QTest::newRow("hash") << QStringLiteral("/p?url=a%2Fno#1.exe")
+                              << QStringLiteral("/p?url=a%2Fno");
+        QTest::newRow("non-ASCII") << QStringLiteral("/p?url=a%2F\u00e9t\u00e9.exe")
+                                   << QStringLiteral("/p?url=a%2F%C3%A9t%C3%A9.exe");
+    }
+
+    void requestTarget() {
+        QFETCH(QString, pathAndQuery);
+        QFETCH(QString, target);
+        m_server.setRoute(QStringLiteral("/p"), {200, "ok", {}, false, false});
+        const QString url =
+            QStringLiteral("http://127.0.0.1:%1").arg(m_server.port()) + pathAndQuery;
+        QVERIFY(DownloadFile(url, dest()));
+        QCOMPARE(m_server.requestTargets().constLast(), target);
+    }
+
+    // Progress reaches the whole size; a cancel ends the transfer at once and leaves no file.
+    void progressAndCancel() {
+        const QString url = m_server.url(QStringLiteral("/big")).toString();
+        qint64 lastReceived = -1;
+        qint64 lastTotal = 0;
+        DownloadControl watch;
+        watch.onProgress = [&](qint64 received, qint64 total) {
+            lastReceived = received;
+            lastTotal = total;
+            return true;
+        };
+        QVERIFY(DownloadFile(url, dest(), watch));
+        QCOMPARE(lastReceived, qint64(4 * 1024 * 1024));
+        QCOMPARE(lastTotal, qint64(4 * 1024 * 1024));
+        QCOMPARE(QFileInfo(dest()).size(), qint64(4 * 1024 * 1024));
+        QVERIFY(QFile::remove(dest()));
+
+        DownloadControl cancel;
+        cancel.onProgress = [](qint64 received, qint64) { return received == 0; };
+        QVERIFY(!DownloadFile(url, dest(), cancel));
+        QCOMPARE(FilesIn(m_dir.path()), QStringList());
+    }
+
+    // A server that accepts and never answers: the overall time-out ends the wait, and a
+    // cancel ends it sooner; neither leaves a file.
+    void silentServer() {
+        const QString url = m_server.url(QStringLiteral("/silent")).toString();
+        DownloadControl shortWait;
+        shortWait.totalTimeoutMs = 300;
+        QVERIFY(!DownloadFile(url, dest(), shortWait));
+        QCOMPARE(FilesIn(m_dir.path()), QStringList());
+
+        DownloadControl cancelled;
+        cancelled.totalTimeoutMs = 0; // no time-out: only the cancel can end it
+        int calls = 0;
+        cancelled.onProgress = [&](qint64, qint64) { return ++calls < 3; };
+        QVERIFY(!DownloadFile(url, dest(), cancelled));
+        QCOMPARE(calls, 3);
+        QCOMPARE(FilesIn(m_dir.path()), QStringList());
+    }
+
+    void tempFileName_data() {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("long prefix, deleted")
+            << QStringLiteral("abcdef") << false << QStringLiteral("abc");
+        QTest::newRow("long prefix, kept")
+            << QStringLiteral("abcdef") << true << QStringLiteral("abc");
+        QTest::newRow("short prefix") << QStringLiteral("v") << true << QStringLiteral("v");
+        QTest::newRow("no prefix") << QString() << false << QString();
+        QTest::newRow("separator in prefix")
+            << QStringLiteral("a/b") << true << QStringLiteral("ab");
+    }
+
+    // A full path in the temporary folder: prefix, hexadecimal number, ".tmp"; the empty file
+    // exists exactly when kept.
+    void tempFileName() {
+        QFETCH(QString, prefix);
+        QFETCH(bool, keep);
+        QFETCH(QString, start);
+        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+        const QString name = MakeTempFileName(prefix, keep);
+        QVERIFY(!name.isEmpty());
+        const QFileInfo info(name);
+        QCOMPARE(info.absolutePath(), QFileInfo(m_dir.path()).absoluteFilePath());
+        QVERIFY2(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(start) +
+                                    QStringLiteral("[0-9A-F]+\\.tmp$"))
+                     .match(info.fileName())
+                     .hasMatch(),
+                 qPrintable(info.fileName()));
+        QCOMPARE(info.exists(), keep);
+        if (keep)
+            QCOMPARE(info.size(), qint64(0));
+    }
+
+    // Names stay unique while the files are kept.
+    void tempFileNamesDiffer() {
+        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+        QSet<QString> names;
+        for (int i = 0; i < 200; ++i)
+            names.insert(MakeTempFileName(QStringLiteral("u"), true));
+        QCOMPARE(names.size(), 200);
+        QVERIFY(!names.contains(QString()));
+    }
+
+    // No usable temporary folder: the empty text, from both, and nothing created anywhere.
+    void noTempFolder() {
+        const QString missing = m_dir.filePath(QStringLiteral("gone"));
+        qputenv("TMPDIR", QFile::encodeName(missing));
+        QCOMPARE(MakeTempFileName(QStringLiteral("abc"), true), QString());
+        QCOMPARE(MakeTempFileNameWithExt(QStringLiteral(".tmp")), QString());
+        QVERIFY(!QFileInfo::exists(missing));
+
+        QDir(m_dir.path()).mkdir(QStringLiteral("readonly"));
+        const QString readOnly = m_dir.filePath(QStringLiteral("readonly"));
+        QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        qputenv("TMPDIR", QFile::encodeName(readOnly));
+        const bool writable = QFileInfo(readOnly).isWritable(); // root may write anyway
+        if (!writable)
+            QCOMPARE(MakeTempFileName(QStringLiteral("abc"), true), QString());
+        QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ExeOwner);
+        QDir(readOnly).removeRecursively();
+    }
+
+    // The extension replaces the ".tmp" of a fresh name; no file of either name stays, even in
+    // a folder whose name holds a dot.
+    void tempFileNameWithExt_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("plain folder") << QStringLiteral("plain") << QStringLiteral(".tmp");
+        QTest::newRow("dotted folder") << QStringLiteral("my.folder") << QStringLiteral(".INF");
+        QTest::newRow("dotted folder, other ext")
+            << QStringLiteral("a.b.c") << QStringLiteral(".dat");
+    }
+
+    void tempFileNameWithExt() {
+        QFETCH(QString, folder);
+        QFETCH(QString, extension);
+        const QString tmp = m_dir.filePath(folder);
+        QVERIFY(QDir().mkpath(tmp));
+        qputenv("TMPDIR", QFile::encodeName(tmp));
+        const QString name = MakeTempFileNameWithExt(extension);
+        const QFileInfo info(name);
+        QCOMPARE(info.absolutePath(), QFileInfo(tmp).absoluteFilePath());
+        QVERIFY2(info.fileName().endsWith(extension), qPrintable(name));
+        QVERIFY2(!info.fileName().contains(QStringLiteral(".tmp")) ||
+                     extension == QStringLiteral(".tmp"),
+                 qPrintable(name));
+        QVERIFY(!info.exists());
+        QCOMPARE(FilesIn(tmp), QStringList());
+        QDir(tmp).removeRecursively();
+    }
+
+    // The rule itself: only a dot after the last folder separator starts the extension.
+    void changeFileExt_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("replace") << QStringLiteral("/tmp/ABC.tmp") << QStringLiteral(".INF")
+                                 << QStringLiteral("/tmp/ABC.INF");
+        QTest::newRow("last dot only") << QStringLiteral("/tmp/a.b.tmp") << QStringLiteral(".x")
+                                       << QStringLiteral("/tmp/a.b.x");
+        QTest::newRow("dotted folder, bare file")
+            << QStringLiteral("/tmp/my.folder/ABC") << QStringLiteral(".tmp")
+            << QStringLiteral("/tmp/my.folder/ABC.tmp");
+        QTest::newRow("backslash folder")
+            << QStringLiteral("C:\\my.dir\\ABC") << QStringLiteral(".tmp")
+            << QStringLiteral("C:\\my.dir\\ABC.tmp");
+        QTest::newRow("drive colon")
+            << QStringLiteral("C:ABC") << QStringLiteral(".tmp") << QStringLiteral("C:ABC.tmp");
+        QTest::newRow("trailing dot") << QStringLiteral("/tmp/ABC.") << QStringLiteral(".tmp")
+                                      << QStringLiteral("/tmp/ABC.tmp");
+    }
+
+    void changeFileExt() {
+        QFETCH(QString, name);
+        QFETCH(QString, ext);
+        QFETCH(QString, expected);
+        QCOMPARE(ChangeFileExt(name, ext), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDownloadHelpers)
+#include "tst_downloadhelpers.moc"
