@@ -151,16 +151,14 @@ void addCustomColor(QColorDialog* d, const QColor& color) {
     QFAIL("no Add to Custom Colors button");
 }
 
+// The palette as red, green, blue: five greys, four blues, red, amber, light yellow, two greens;
+// O and P empty (white in Qt's chooser).
 QList<QColor> paletteColors() {
-    QList<QColor> colors;
-    for (const QString& line : PaletteLines()) {
-        int slot = 0;
-        TColor c = 0;
-        if (TColorDialog::ParseSlotLine(line, slot, c))
-            colors << ToQColor(c);
-    }
-    colors << QColor(Qt::white) << QColor(Qt::white);
-    return colors;
+    return {
+        QColor(88, 88, 88),    QColor(134, 134, 134), QColor(185, 185, 185), QColor(222, 222, 222),
+        QColor(236, 236, 236), QColor(38, 88, 150),   QColor(101, 152, 202), QColor(148, 178, 212),
+        QColor(195, 211, 230), QColor(195, 0, 30),    QColor(255, 190, 20),  QColor(255, 230, 140),
+        QColor(45, 145, 105),  QColor(140, 205, 170), QColor(Qt::white),     QColor(Qt::white)};
 }
 
 // Keys as a user types them: each goes to the widget that has the focus at that moment.
@@ -646,6 +644,11 @@ void TestConfig::paletteAndCustomColours() {
     AnswerChooser(&first, QColor(1, 1, 1), [&](QColorDialog* d) { addCustomColor(d, mine); });
     page.bbtFontS->click();
     QCOMPARE(first.custom, paletteColors());
+    // The four named colours are palette entries F, J, L and M.
+    QCOMPARE(ToQColor(PaletteBlue), first.custom[5]);
+    QCOMPARE(ToQColor(PaletteRed), first.custom[9]);
+    QCOMPARE(ToQColor(PaletteYellow), first.custom[11]);
+    QCOMPARE(ToQColor(PaletteGreen), first.custom[12]);
     QVERIFY(first.customAtClose.contains(mine));
     QCOMPARE(page.ColorDialog.CustomColors.size(), 16);
 
