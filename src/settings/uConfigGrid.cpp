@@ -60,6 +60,8 @@ TConfigGrid::TConfigGrid(QWidget* parent) : QTableWidget(parent), m_corner(new Q
     horizontalHeader()->setSectionsClickable(false);
     verticalHeader()->setSectionsClickable(false);
     verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Rows as high as a line of text, so that the small dialog shows as many as it can.
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     m_corner->setObjectName(QStringLiteral("corner"));
     m_corner->setAlignment(Qt::AlignCenter);
     m_corner->setAutoFillBackground(true);

@@ -212,6 +212,8 @@ private Q_SLOTS:
     void cancelChangesNothing();
 
     void samplesShowTheColours();
+    void customColourLines_data();
+    void customColourLines();
     void eachButtonChangesItsOwnColour_data();
     void eachButtonChangesItsOwnColour();
     void otherTagChangesNothing();
@@ -558,6 +560,35 @@ void TestConfig::samplesShowTheColours() {
     QCOMPARE(page.SampleColors(), DefaultColors());
     for (QPushButton* b : page.findChildren<QPushButton*>())
         QVERIFY(b->text() == "Font color" || b->text() == "Background color");
+}
+
+void TestConfig::customColourLines_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<int>("color");
+    QTest::newRow("palette F, blue first") << "ColorF=965826" << true << 5 << int(PaletteBlue);
+    QTest::newRow("small hex digits") << "ColorP=aacd8c" << true << 15 << 0xAACD8C;
+    QTest::newRow("slot beyond P") << "ColorQ=000000" << false << 0 << 0;
+    QTest::newRow("small slot letter") << "Colora=000000" << false << 0 << 0;
+    QTest::newRow("no hex") << "ColorA=12345G" << false << 0 << 0;
+    QTest::newRow("short") << "ColorA=12345" << false << 0 << 0;
+    QTest::newRow("other name") << "Colour=123456" << false << 0 << 0;
+}
+
+void TestConfig::customColourLines() {
+    QFETCH(QString, line);
+    QFETCH(bool, valid);
+    QFETCH(int, slot);
+    QFETCH(int, color);
+    int gotSlot = -1;
+    TColor gotColor = -1;
+    QCOMPARE(TColorDialog::ParseSlotLine(line, gotSlot, gotColor), valid);
+    if (!valid)
+        return;
+    QCOMPARE(gotSlot, slot);
+    QCOMPARE(gotColor, color);
+    QCOMPARE(TColorDialog::SlotLine(slot, color), line.toUpper().replace("COLOR", "Color"));
 }
 
 void TestConfig::eachButtonChangesItsOwnColour_data() {
