@@ -11,6 +11,7 @@
 #include "platform/widgets/ErrorHandler.h"
 #include "platform/widgets/TAdvStringGrid.h"
 #include "settings/uColumns.h"
+#include "settings/uConfig.h"
 #include "settings/uExport.h"
 #include "viewer/logic/uLogReader.h"
 
@@ -538,7 +539,13 @@ void TfrmMain::bbtAboutClick() {
 }
 
 void TfrmMain::bbtConfigClick() {
-    // The configuration dialog arrives with its own dialog.
+    if (m_loading)
+        return;
+    RunCommand([this] {
+        ShowConfig(FColumns, FColors, FFicherINI, this);
+        // The grid paints the type cells with the new colours now, not at its next repaint.
+        AdvStringGrid->viewport()->update();
+    });
 }
 
 void TfrmMain::bbtColumnsClick() {

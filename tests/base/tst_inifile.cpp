@@ -1,10 +1,17 @@
 #include "platform/base/Errors.h"
 #include "platform/base/IniFile.h"
+#include "support_unprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -62,6 +69,33 @@ QByteArray utf16(const QString& s, bool bigEndian) {
     return out;
 }
 
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// Lets no file grow past `bytes` while it lives, so that a write fails part way as on a full
+// disk. The signal that would end the process becomes an error of the write.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 } // namespace
 
 class TestIniFile : public QObject {
@@ -88,6 +122,17 @@ private Q_SLOTS:
     void rewriteOfUtf16FileKeepsOtherValues();
     void failedWrite_data();
     void failedWrite();
+    void unreadableFileIsNeverReplaced_data();
+    void unreadableFileIsNeverReplaced();
+    void readErrorIsNeverReplaced();
+    void symbolicLinkIsKept_data();
+    void symbolicLinkIsKept();
+    void readOnlyFolderWritableFile();
+    void failedWriteKeepsOldFile_data();
+    void failedWriteKeepsOldFile();
+    void updateSavesOnce();
+    void failedUpdateChangesNothing();
+    void updateWithoutCommitChangesNothing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -356,16 +401,22 @@ void TestIniFile::rewriteOfUtf16FileKeepsOtherValues() {
 
 void TestIniFile::failedWrite_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("missing folder") << "missing folder";
-    QTest::newRow("path is a folder") << "folder";
-    // The file name leaves no room for a temporary name beside it, so the replacement fails
-    // after the new content has been written: the old file must survive whole.
-    QTest::newRow("replacement fails") << "long name";
-    QTest::newRow("read-only file") << "read-only";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder") << "missing folder"
+                                    << "No such file or directory";
+    QTest::newRow("path is a folder") << "folder"
+                                      << "Is a directory";
+    // The file name leaves no room for a temporary name beside it, so the replacement fails:
+    // the old file must survive whole.
+    QTest::newRow("replacement fails") << "long name"
+                                       << "File name too long";
+    QTest::newRow("read-only file") << "read-only"
+                                    << "Permission denied";
 }
 
 void TestIniFile::failedWrite() {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
     const QByteArray original = "[A]\nk=old\n";
     QString path;
     if (kind == "missing folder") {
@@ -377,19 +428,20 @@ void TestIniFile::failedWrite() {
         path = m_dir->filePath(QString(250, u'v'));
         writeFile(path, original);
     } else {
-        if (::geteuid() == 0)
-            QSKIP("permissions do not bind root");
         path = m_path;
         writeFile(path, original);
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
     }
 
+    Unprivileged as({m_dir->path()});
+    if (!as.ok())
+        QSKIP(as.why());
     IniFile ini(path);
     try {
         ini.WriteString("A", "k", "new");
         QFAIL("no error raised");
     } catch (const EWriteError& e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to %1").arg(path));
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to %1. %2").arg(path, reason));
     }
     if (kind == "missing folder") {
         QVERIFY(!QFileInfo::exists(m_dir->filePath("absent")));
@@ -403,6 +455,270 @@ void TestIniFile::failedWrite() {
     }
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(),
              kind == "missing folder" || kind == "folder" ? 0 : 1);
+}
+
+void TestIniFile::unreadableFileIsNeverReplaced_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no read permission") << "write-only"
+                                        << "Permission denied";
+    QTest::newRow("not a regular file") << "fifo"
+                                        << "Not a regular file";
+}
+
+void TestIniFile::unreadableFileIsNeverReplaced() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QByteArray original = "[A]\nk=old\nother=keep\n";
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+    } else {
+        writeFile(m_path, original);
+        QVERIFY(QFile::setPermissions(m_path, QFileDevice::WriteOwner));
+    }
+    Unprivileged as({m_dir->path()});
+    if (!as.ok())
+        QSKIP(as.why());
+
+    IniFile ini(m_path);
+    QCOMPARE(ini.ReadString("A", "other", "<default>"), QString("<default>"));
+    const QString expected =
+        QStringLiteral("Unable to write to %1. The file could not be read: %2").arg(m_path, reason);
+    try {
+        ini.WriteString("A", "k", "new");
+        QFAIL("a single write replaced the unread file");
+    } catch (const EWriteError& e) {
+        QCOMPARE(e.message(), expected);
+    }
+    try {
+        IniFile::Update update(ini);
+        ini.WriteString("A", "k", "new");
+        ini.WriteInteger("B", "n", 1);
+        update.Commit();
+        QFAIL("an update replaced the unread file");
+    } catch (const EWriteError& e) {
+        QCOMPARE(e.message(), expected);
+    }
+    as.restore();
+
+    QCOMPARE(filesIn(m_dir->path()), QStringList{"vantreel.ini"});
+    if (kind == "fifo") {
+        QVERIFY(!QFileInfo(m_path).isFile());
+    } else {
+        QCOMPARE(QFileInfo(m_path).permissions() & QFileDevice::Permissions(0x7077),
+                 QFileDevice::WriteOwner);
+        QVERIFY(QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(readAll(m_path), original);
+    }
+}
+
+void TestIniFile::readErrorIsNeverReplaced() {
+    // A file that opens but fails while it is read: the start of a process's memory cannot be
+    // read (an input/output error), so it stands in for a failing disk.
+    const QString path = QStringLiteral("/proc/self/mem");
+    if (!QFileInfo(path).isFile())
+        QSKIP("no /proc/self/mem here to give a read error");
+    IniFile ini(path);
+    QCOMPARE(ini.ReadString("A", "k", "<default>"), QString("<default>"));
+    try {
+        ini.WriteString("A", "k", "new");
+        QFAIL("no error raised");
+    } catch (const EWriteError& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("Unable to write to %1. The file could not be read: %2")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(EIO))));
+    }
+}
+
+void TestIniFile::symbolicLinkIsKept_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("relative link") << "relative";
+    QTest::newRow("absolute link") << "absolute";
+    QTest::newRow("link to a link") << "chain";
+    QTest::newRow("link to a file not made yet") << "dangling";
+}
+
+void TestIniFile::symbolicLinkIsKept() {
+    QFETCH(QString, kind);
+    QVERIFY(QDir(m_dir->path()).mkdir("real"));
+    const QString target = m_dir->filePath("real/settings.ini");
+    if (kind != "dangling") {
+        writeFile(target, "; mine\n[A]\nk=old\n");
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup));
+    }
+    const QString link = m_dir->filePath("vantreel.ini");
+    const QByteArray pointsTo =
+        kind == "absolute" ? QFile::encodeName(target) : QByteArray("real/settings.ini");
+    if (kind == "chain") {
+        QCOMPARE(::symlink("real/settings.ini", QFile::encodeName(m_dir->filePath("middle.ini"))),
+                 0);
+        QCOMPARE(::symlink("middle.ini", QFile::encodeName(link)), 0);
+    } else {
+        QCOMPARE(::symlink(pointsTo.constData(), QFile::encodeName(link)), 0);
+    }
+
+    IniFile ini(link);
+    {
+        IniFile::Update update(ini);
+        ini.WriteString("A", "k", "new");
+        ini.WriteString("B", "x", "y");
+        update.Commit();
+    }
+    ini.WriteBool("B", "z", true);
+
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFile::encodeName(QFile::symLinkTarget(link)),
+             QFile::encodeName(kind == "chain" ? m_dir->filePath("middle.ini") : target));
+    const QByteArray after = kind == "dangling" ? QByteArray("[A]\nk=new\n[B]\nx=y\nz=1\n")
+                                                : QByteArray("; mine\n[A]\nk=new\n[B]\nx=y\nz=1\n");
+    QCOMPARE(readAll(target), after);
+    if (kind != "dangling")
+        QCOMPARE(QFileInfo(target).permissions() & QFileDevice::Permissions(0x7077),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    QCOMPARE(filesIn(m_dir->filePath("real")), QStringList{"settings.ini"});
+}
+
+void TestIniFile::readOnlyFolderWritableFile() {
+    const QString folder = m_dir->filePath("locked");
+    QVERIFY(QDir(m_dir->path()).mkdir("locked"));
+    const QString path = folder + "/vantreel.ini";
+    writeFile(path, "[A]\nk=old\nlong=" + QByteArray(300, 'x') + "\n");
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    Unprivileged as({m_dir->path()});
+    if (!as.ok())
+        QSKIP(as.why());
+
+    IniFile ini(path);
+    {
+        IniFile::Update update(ini);
+        ini.WriteString("A", "k", "new");
+        ini.WriteString("A", "long", "short");
+        update.Commit();
+    }
+    QCOMPARE(readAll(path), QByteArray("[A]\nk=new\nlong=short\n"));
+    QCOMPARE(IniFile(path).ReadString("A", "k", ""), QString("new"));
+
+    // Written in place, the file cannot be replaced whole: when the new text does not fit, the
+    // old one is put back.
+    {
+        FileSizeLimit limit(4096);
+        try {
+            ini.WriteString("A", "long", QString(10000, u'y'));
+            QFAIL("no error raised");
+        } catch (const EWriteError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Unable to write to %1").arg(path)),
+                     qPrintable(e.message()));
+        }
+    }
+    QCOMPARE(readAll(path), QByteArray("[A]\nk=new\nlong=short\n"));
+    QCOMPARE(ini.ReadString("A", "long", ""), QString("short"));
+    QCOMPARE(filesIn(folder), QStringList{"vantreel.ini"});
+
+    // A folder that takes no file and no file there: nothing can be written.
+    IniFile other(folder + "/other.ini");
+    QVERIFY_THROWS_EXCEPTION(EWriteError, other.WriteString("A", "k", "v"));
+    as.restore();
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner));
+}
+
+void TestIniFile::failedWriteKeepsOldFile_data() {
+    QTest::addColumn<bool>("viaLink");
+    QTest::newRow("file") << false;
+    QTest::newRow("symbolic link") << true;
+}
+
+void TestIniFile::failedWriteKeepsOldFile() {
+    QFETCH(bool, viaLink);
+    const QByteArray original = "[A]\nk=old\n";
+    writeFile(m_dir->filePath("real.ini"), original);
+    const QString path = viaLink ? m_path : m_dir->filePath("real.ini");
+    if (viaLink)
+        QCOMPARE(::symlink("real.ini", QFile::encodeName(m_path)), 0);
+
+    IniFile ini(path);
+    {
+        FileSizeLimit limit(4096);
+        try {
+            ini.WriteString("A", "k", QString(10000, u'n'));
+            QFAIL("no error raised");
+        } catch (const EWriteError& e) {
+            QCOMPARE(e.message(),
+                     QStringLiteral("Unable to write to %1. File too large").arg(path));
+        }
+    }
+    QCOMPARE(readAll(m_dir->filePath("real.ini")), original);
+    QCOMPARE(ini.ReadString("A", "k", ""), QString("old"));
+    QCOMPARE(QFileInfo(path).isSymLink(), viaLink);
+    QCOMPARE(filesIn(m_dir->path()).size(), viaLink ? 2 : 1);
+}
+
+void TestIniFile::updateSavesOnce() {
+    const QByteArray original = "[A]\nk=old\n";
+    writeFile(m_path, original);
+    IniFile ini(m_path);
+    {
+        IniFile::Update update(ini);
+        ini.WriteString("A", "k", "new");
+        ini.WriteInteger("Colors", "SF", 255);
+        {
+            // An inner update goes with the outer one.
+            IniFile::Update inner(ini);
+            ini.WriteBool("Column00", "Hidden", true);
+            inner.Commit();
+        }
+        QCOMPARE(readAll(m_path), original);
+        // Reads during the update see its writes.
+        QCOMPARE(ini.ReadInteger("Colors", "SF", 0), 255);
+        QCOMPARE(ini.ReadBool("Column00", "Hidden", false), true);
+        update.Commit();
+    }
+    QCOMPARE(readAll(m_path), QByteArray("[A]\nk=new\n[Colors]\nSF=255\n[Column00]\nHidden=1\n"));
+    // Later single writes save at once again.
+    ini.WriteString("A", "k", "later");
+    QCOMPARE(IniFile(m_path).ReadString("A", "k", ""), QString("later"));
+}
+
+void TestIniFile::failedUpdateChangesNothing() {
+    const QByteArray original = "[A]\nk=old\n";
+    writeFile(m_path, original);
+    QVERIFY(QFile::setPermissions(m_path, QFileDevice::ReadOwner));
+    Unprivileged as({m_dir->path()});
+    if (!as.ok())
+        QSKIP(as.why());
+
+    IniFile ini(m_path);
+    try {
+        IniFile::Update update(ini);
+        for (int i = 0; i < 50; ++i)
+            ini.WriteInteger("Many", QString::number(i), i);
+        ini.WriteString("A", "k", "new");
+        update.Commit();
+        QFAIL("no error raised");
+    } catch (const EWriteError& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("Unable to write to %1. Permission denied").arg(m_path));
+    }
+    QCOMPARE(readAll(m_path), original);
+    QCOMPARE(ini.ReadString("A", "k", ""), QString("old"));
+    QCOMPARE(ini.ReadInteger("Many", "0", -1), -1);
+    QCOMPARE(filesIn(m_dir->path()), QStringList{"vantreel.ini"});
+}
+
+void TestIniFile::updateWithoutCommitChangesNothing() {
+    const QByteArray original = "[A]\nk=old\n";
+    writeFile(m_path, original);
+    IniFile ini(m_path);
+    {
+        IniFile::Update update(ini);
+        ini.WriteString("A", "k", "new");
+    }
+    QCOMPARE(readAll(m_path), original);
+    QCOMPARE(ini.ReadString("A", "k", ""), QString("old"));
+    // The object is no longer in an update: a write saves at once.
+    ini.WriteString("A", "k", "again");
+    QCOMPARE(readAll(m_path), QByteArray("[A]\nk=again\n"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -5,12 +5,17 @@
 // of a section or key wins; blanks (and tabs) around values are dropped; lines that are neither
 // "[section]" nor "key=value" are ignored. The file is UTF-8 on disk; a UTF-8, UTF-16 LE or
 // UTF-16 BE byte-order mark is honoured, and bytes that are not valid UTF-8 are read as
-// Windows-1252. A missing or unreadable file reads as empty, so every read gives its default.
+// Windows-1252. A missing file reads as empty, so every read gives its default; so does a file
+// that exists but cannot be read, but such a file is never written (see below).
 //
 // Writing: every other line is kept as it stands; a changed key keeps its place, a new key goes
 // at the end of its section and a new section at the end of the file. The file is replaced
 // whole and atomically, so a failed save never leaves half a settings file behind; a failure
-// raises EWriteError ("Unable to write to <path>").
+// raises EWriteError ("Unable to write to <path>. <reason>"). The user's path stays what it was:
+// when it is a symbolic link the file it points to is written and the link kept, and when the
+// folder cannot take a new file but the file itself is writable, the file is rewritten in place
+// (and its old content put back should that fail). A file that exists but could not be read is
+// refused with the reason, since replacing it would lose every setting it holds.
 
 #include <QString>
 #include <QStringList>
@@ -31,10 +36,31 @@ public:
     // ReadInteger with the default 1 or 0; true when that integer is not 0.
     bool ReadBool(const QString& section, const QString& ident, bool def) const;
 
-    // Each write saves the file at once (like the Windows private-profile service).
+    // Each write saves the file at once (like the Windows private-profile service), unless an
+    // Update is open. A write that fails leaves the object holding what the file holds.
     void WriteString(const QString& section, const QString& ident, const QString& value);
     void WriteInteger(const QString& section, const QString& ident, int value);
     void WriteBool(const QString& section, const QString& ident, bool value);
+
+    // Many writes, one save: while an Update is open, writes change only what the object
+    // holds; Commit() saves them all in one replacement of the file. A failed save raises
+    // EWriteError and leaves both the file and the object as they were before the Update, and
+    // so does an Update destroyed without Commit(). An Update opened inside another one saves
+    // nothing itself: its writes go with the outer one.
+    class Update {
+    public:
+        explicit Update(IniFile& ini);
+        ~Update();
+        Update(const Update&) = delete;
+        Update& operator=(const Update&) = delete;
+        void Commit();
+
+    private:
+        IniFile& m_ini;
+        QStringList m_before;
+        bool m_outer = false; // another Update was open when this one began
+        bool m_open = true;
+    };
 
     static constexpr int MaxValueLength = 2047;
 
@@ -47,4 +73,7 @@ private:
 
     QString m_fileName;
     QStringList m_lines;
+    // Why an existing file could not be read; empty when it was read or does not exist.
+    QString m_readError;
+    bool m_updating = false;
 };
