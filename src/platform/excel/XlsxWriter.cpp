@@ -3,6 +3,7 @@
 #include "platform/base/Errors.h"
 #include "platform/excel/ExcelFormat.h"
 #include "platform/excel/ExcelText.h"
+#include "platform/excel/StderrCapture.h"
 
 #include <QFile>
 
@@ -96,19 +97,24 @@ QString lxwError(lxw_error err) {
 
 } // namespace
 
-void WriteXlsxWorkbook(const ExcelSource& source, const QString& path, const QString& displayName,
-                       const QString& sheetName, const QString& dateFormat,
-                       const ExcelProgress& progress) {
+int WriteXlsxWorkbook(const ExcelSource& source, const QString& path, const QString& displayName,
+                      const QString& sheetName, const QString& dateFormat,
+                      const ExcelProgress& progress) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     const QByteArray fileBytes = QFile::encodeName(path);
-    WorkbookPtr wb(workbook_new_opt(fileBytes.constData(), &options));
+    const QByteArray sheetBytes = sheetName.toUtf8();
+    WorkbookPtr wb;
+    lxw_worksheet* ws = nullptr;
+    {
+        StderrCapture quiet;
+        wb.reset(workbook_new_opt(fileBytes.constData(), &options));
+        if (wb)
+            ws = workbook_add_worksheet(wb.get(),
+                                        sheetName.isEmpty() ? nullptr : sheetBytes.constData());
+    }
     if (!wb)
         throw EWriteError(displayName, QStringLiteral("The workbook could not be created."));
-
-    const QByteArray sheetBytes = sheetName.toUtf8();
-    lxw_worksheet* ws =
-        workbook_add_worksheet(wb.get(), sheetName.isEmpty() ? nullptr : sheetBytes.constData());
     if (!ws)
         throw EWriteError(displayName,
                           QStringLiteral("The worksheet could not be created (no room for "
@@ -117,6 +123,7 @@ void WriteXlsxWorkbook(const ExcelSource& source, const QString& path, const QSt
     XlsxFormats formats(wb.get(), dateFormat.toStdString());
     const int rows = source.rowCount();
     const int cols = source.colCount();
+    int cut = 0;
     ExcelCell cell;
     std::string text;
     for (int r = 0; r < rows; ++r) {
@@ -130,7 +137,8 @@ void WriteXlsxWorkbook(const ExcelSource& source, const QString& path, const QSt
                 err = worksheet_write_number(ws, row, col, cell.number, formats.get(cell.style));
             } else if (cell.kind == ExcelCell::Kind::Text) {
                 // Strings always as strings: a text such as "=1+1" must not become a formula.
-                ExcelXlsxText(cell.text, text);
+                if (!ExcelXlsxText(cell.text, text))
+                    ++cut;
                 if (!text.empty())
                     err =
                         worksheet_write_string(ws, row, col, text.c_str(), formats.get(cell.style));
@@ -143,9 +151,12 @@ void WriteXlsxWorkbook(const ExcelSource& source, const QString& path, const QSt
     }
 
     // workbook_close frees the workbook whatever the outcome.
+    StderrCapture quiet;
     const lxw_error err = workbook_close(wb.release());
+    const QString systemReason = quiet.finish();
     if (err != LXW_NO_ERROR)
-        throw EWriteError(displayName, lxwError(err));
+        throw EWriteError(displayName, systemReason.isEmpty() ? lxwError(err) : systemReason);
     if (progress)
         progress(rows, rows);
+    return cut;
 }
