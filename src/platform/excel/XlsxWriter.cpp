@@ -1,14 +1,19 @@
 #include "platform/excel/XlsxWriter.h"
 
 #include "platform/base/Errors.h"
+#include "platform/base/ReplacingFile.h"
 #include "platform/excel/ExcelFormat.h"
 #include "platform/excel/ExcelText.h"
 #include "platform/excel/StderrCapture.h"
+#include "platform/excel/ZipDirectory.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -95,13 +100,25 @@ QString lxwError(lxw_error err) {
     return QString::fromUtf8(lxw_strerror(err));
 }
 
+// A temporary file of the library that could not be written in full: the system's reason when
+// it is known, as for any other file.
+QString tempFolderTrouble(int err, const QByteArray& tempDir) {
+    if (err)
+        return ReplacingFile::Reason(err);
+    return QStringLiteral("The temporary folder %1 ran out of room.")
+        .arg(QFile::decodeName(tempDir));
+}
+
 } // namespace
 
 int WriteXlsxWorkbook(const ExcelSource& source, const QString& path, const QString& displayName,
                       const QString& sheetName, const QString& dateFormat,
                       const ExcelProgress& progress) {
+    // The library's temporary files go where ours go ($TMPDIR honoured).
+    const QByteArray tempDir = QFile::encodeName(QDir::tempPath());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
+    options.tmpdir = const_cast<char*>(tempDir.constData());
     const QByteArray fileBytes = QFile::encodeName(path);
     const QByteArray sheetBytes = sheetName.toUtf8();
     WorkbookPtr wb;
@@ -150,12 +167,24 @@ int WriteXlsxWorkbook(const ExcelSource& source, const QString& path, const QStr
             progress(r + 1, rows);
     }
 
+    // libxlsxwriter does not check its writes to its temporary files: a full temporary folder
+    // would give a workbook cut short, and success. The file of rows is checked here, the
+    // worksheet assembled from it in the finished workbook.
+    std::FILE* rowFile = ws->optimize_tmpfile;
+    errno = 0;
+    if (rowFile && (std::fflush(rowFile) != 0 || std::ferror(rowFile)))
+        throw EWriteError(displayName, tempFolderTrouble(errno, tempDir));
+    const qint64 rowBytes = rowFile ? std::ftell(rowFile) : 0;
+
     // workbook_close frees the workbook whatever the outcome.
     StderrCapture quiet;
     const lxw_error err = workbook_close(wb.release());
     const QString systemReason = quiet.finish();
     if (err != LXW_NO_ERROR)
         throw EWriteError(displayName, systemReason.isEmpty() ? lxwError(err) : systemReason);
+    // The worksheet holds the rows and at least "</sheetData></worksheet>".
+    if (ZipMemberSize(path, "xl/worksheets/sheet1.xml") < rowBytes + 24)
+        throw EWriteError(displayName, tempFolderTrouble(0, tempDir));
     if (progress)
         progress(rows, rows);
     return cut;
