@@ -5,6 +5,7 @@
 #include "platform/base/Regional.h"
 #include "platform/excel/ExcelFormat.h"
 #include "platform/excel/GridExcelExport.h"
+#include "platform/excel/ZipDirectory.h"
 #include "platform/grid/StringGrid.h"
 
 #include <QDir>
@@ -284,6 +285,7 @@ private Q_SLOTS:
     void symbolicLinks();
     void failurePartWayLeavesTheOldFile_data();
     void failurePartWayLeavesTheOldFile();
+    void zipMemberSize();
     void replacesExistingFile_data();
     void replacesExistingFile();
     void progress_data();
@@ -1106,6 +1108,30 @@ void TestExcel::filterChangedWhileWriting() {
         if (book.value(sheetRow, 0).toDouble() != expected)
             QFAIL(qPrintable(QStringLiteral("sheet row %1 differs").arg(sheetRow)));
     }
+}
+
+// The check of a finished XLSX reads the zip directory: against a zip that Python's own zipfile
+// wrote, with a member stored, one compressed and an archive comment after the directory.
+void TestExcel::zipMemberSize() {
+    const QString zip = path(QStringLiteral("test.zip"));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile\n"
+                                 "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                 "    z.writestr('a.txt', 'x' * 1000)\n"
+                                 "    z.writestr('xl/worksheets/sheet1.xml', 'y' * 70000,\n"
+                                 "               compress_type=zipfile.ZIP_DEFLATED)\n"
+                                 "    z.comment = b'c' * 300\n"),
+                  zip});
+    QVERIFY(python.waitForFinished(30000));
+    QCOMPARE(python.exitCode(), 0);
+    QCOMPARE(ZipMemberSize(zip, "a.txt"), qint64(1000));
+    QCOMPARE(ZipMemberSize(zip, "xl/worksheets/sheet1.xml"), qint64(70000));
+    QCOMPARE(ZipMemberSize(zip, "xl/worksheets/sheet2.xml"), qint64(-1));
+    writeFile(path(QStringLiteral("plain.txt")), QByteArray(5000, 'z'));
+    QCOMPARE(ZipMemberSize(path(QStringLiteral("plain.txt")), "a.txt"), qint64(-1));
+    QCOMPARE(ZipMemberSize(path(QStringLiteral("missing.zip")), "a.txt"), qint64(-1));
 }
 
 QTEST_GUILESS_MAIN(TestExcel)
