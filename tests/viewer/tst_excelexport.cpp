@@ -4,6 +4,7 @@
 
 #include "platform/base/Regional.h"
 #include "platform/widgets/TAdvStringGrid.h"
+#include "shared/support_filesystem.h"
 #include "support_modal.h"
 #include "viewer/logic/uSettings.h"
 #include "viewer/uMain.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstring>
 
 namespace {
 
@@ -291,6 +294,34 @@ private Q_SLOTS:
         QCOMPARE(text, message.arg(target));
         QCOMPARE(icon, QMessageBox::Information);
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void unwritableFileReachesTheErrorBox_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("xls") << "no/such/folder/out.xls";
+        QTest::newRow("xlsx") << "no/such/folder/out.xlsx";
+    }
+
+    // Both formats give the same message, naming the file and the system's reason, in the
+    // application's error box, and print nothing on the terminal.
+    void unwritableFileReachesTheErrorBox() {
+        QFETCH(QString, name);
+        TfrmMain w;
+        w.show();
+        openThroughDialog(w, QStringLiteral(VT_SOURCE_DIR "/samples/english.txt"));
+        const QString target = m_dir.filePath(name);
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        const QByteArray printed = vt_test::CaptureStderr([&] {
+            CloseMessageBox(&text, &icon);
+            exportThroughDialog(w, target);
+        });
+        QCOMPARE(text, QStringLiteral("Unable to write to %1. %2")
+                           .arg(target, QString::fromLocal8Bit(std::strerror(ENOENT))));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QVERIFY2(!printed.contains("[ERROR]") && !printed.contains("[WARNING]"),
+                 printed.constData());
+        QVERIFY(w.bbtExcelExport->isEnabled());
     }
 };
 
