@@ -146,6 +146,12 @@ QString ReplacingFile::NoFileName() {
     return QStringLiteral("No file name was given.");
 }
 
+QString ReplacingFile::TempFolder() {
+    // Qt gives an empty path when $TMPDIR names no existing folder.
+    const QString path = QDir::tempPath();
+    return path.isEmpty() ? QStringLiteral("/tmp") : path;
+}
+
 void ReplacingFile::fail(int err) const {
     throw EWriteError(m_fileName, Reason(err));
 }
@@ -184,7 +190,7 @@ ReplacingFile::ReplacingFile(const QString& fileName) : m_fileName(fileName) {
     // file is written in place. The content waits in a private temporary file until it is
     // complete.
     m_inPlace = true;
-    err = createTemp(QFile::encodeName(QDir::tempPath()), mode_t(0600), m_tempName);
+    err = createTemp(QFile::encodeName(TempFolder()), mode_t(0600), m_tempName);
     if (err)
         fail(err);
 }

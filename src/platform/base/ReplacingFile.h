@@ -45,6 +45,8 @@ public:
     static QString Reason(int err);
     // The reason given when there is no name at all.
     static QString NoFileName();
+    // The folder for temporary files: $TMPDIR when it names a folder, else /tmp.
+    static QString TempFolder();
 
 private:
     void commitInPlace();

@@ -7,7 +7,6 @@
 #include "platform/excel/StderrCapture.h"
 #include "platform/excel/ZipDirectory.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <xlsxwriter.h>
@@ -115,7 +114,7 @@ int WriteXlsxWorkbook(const ExcelSource& source, const QString& path, const QStr
                       const QString& sheetName, const QString& dateFormat,
                       const ExcelProgress& progress) {
     // The library's temporary files go where ours go ($TMPDIR honoured).
-    const QByteArray tempDir = QFile::encodeName(QDir::tempPath());
+    const QByteArray tempDir = QFile::encodeName(ReplacingFile::TempFolder());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char*>(tempDir.constData());
