@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -572,6 +573,7 @@ void TfrmMain::bbtExcelExportClick() {
     if (files.isEmpty())
         return;
     const QString fileName = files.first();
+    int cutCells = 0;
     RunCommand([&] {
         runOperation([&] {
             WaitCursor wait;
@@ -579,8 +581,27 @@ void TfrmMain::bbtExcelExportClick() {
             exporter.AdvStringGrid = &AdvStringGrid->Grid();
             exporter.OnProgress = [this](int done, int total) { showProgress(done, total); };
             exporter.ExportGridToWorkbookFile(fileName, QString());
+            cutCells = exporter.CutCells();
         });
     });
+    // The workbook is complete but for these texts: the user must know that it does not hold
+    // the whole report.
+    if (cutCells > 0 && !m_closeRequested) {
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const QString text =
+            cutCells == 1
+                ? QStringLiteral("1 cell held more than 32,767 characters, the most that a "
+                                 "workbook cell holds. Its text was cut to that length in \"%1\".")
+                      .arg(fileName)
+                : QStringLiteral("%1 cells held more than 32,767 characters, the most that a "
+                                 "workbook cell holds. Their texts were cut to that length in "
+                                 "\"%2\".")
+                      .arg(english.toString(cutCells), fileName);
+        QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(), text,
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("CutCellsBox"));
+        box.exec();
+    }
 }
 
 void TfrmMain::runOperation(const std::function<void()>& operation) {

@@ -1,9 +1,11 @@
+#include "shared/support_filesystem.h"
 #include "support_readback.h"
 
 #include "platform/base/Errors.h"
 #include "platform/base/Regional.h"
 #include "platform/excel/ExcelFormat.h"
 #include "platform/excel/GridExcelExport.h"
+#include "platform/excel/ZipDirectory.h"
 #include "platform/grid/StringGrid.h"
 
 #include <QDir>
@@ -12,7 +14,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -178,8 +183,66 @@ void fillColumn(StringGrid& grid, const QStringList& texts) {
 }
 
 QStringList entriesOf(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// The message every format gives for a file it cannot write.
+QString writeError(const QString& file, int err) {
+    return QStringLiteral("Unable to write to %1. %2")
+        .arg(file, QString::fromLocal8Bit(std::strerror(err)));
+}
+
+// An export as the user starts it, with what it reported and what it printed.
+struct Outcome {
+    QString error;
+    int cutCells = -1;
+    QByteArray printed;
+};
+
+Outcome exportQuietly(const StringGrid& grid, const QString& path) {
+    Outcome out;
+    out.printed = vt_test::CaptureStderr([&] {
+        TAdvGridExcelExport exporter;
+        exporter.AdvStringGrid = &grid;
+        try {
+            exporter.ExportGridToWorkbookFile(path, QString());
+            out.cutCells = exporter.CutCells();
+        } catch (const EVantreelError& e) {
+            out.error = e.message();
+        }
+    });
+    return out;
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Sets TMPDIR for a while, so that a test sees every temporary file the export makes.
+class TempDirOverride {
+public:
+    explicit TempDirOverride(const QString& dir)
+        : m_old(qgetenv("TMPDIR")), m_had(qEnvironmentVariableIsSet("TMPDIR")) {
+        qputenv("TMPDIR", QFile::encodeName(dir));
+    }
+    ~TempDirOverride() {
+        if (m_had)
+            qputenv("TMPDIR", m_old);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    QByteArray m_old;
+    bool m_had;
+};
 
 } // namespace
 
@@ -212,6 +275,17 @@ private Q_SLOTS:
     void xlsRowLimit();
     void unwritablePath_data();
     void unwritablePath();
+    void earlyDatesAsTheGridShowsThem_data();
+    void earlyDatesAsTheGridShowsThem();
+    void cutCellsAreCounted_data();
+    void cutCellsAreCounted();
+    void permissions_data();
+    void permissions();
+    void symbolicLinks_data();
+    void symbolicLinks();
+    void failurePartWayLeavesTheOldFile_data();
+    void failurePartWayLeavesTheOldFile();
+    void zipMemberSize();
     void replacesExistingFile_data();
     void replacesExistingFile();
     void progress_data();
@@ -646,41 +720,300 @@ void TestExcel::xlsRowLimit() {
 }
 
 void TestExcel::unwritablePath_data() {
+    // The same situations give the text writers the same message.
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("directory"); // the name is taken by a folder
+    QTest::addColumn<int>("reason");
     for (const char* ext : {"xls", "xlsx"}) {
         QTest::addRow("%s missing folder", ext)
-            << QStringLiteral("missing/out.") + QLatin1String(ext) << false;
+            << QStringLiteral("missing/out.") + QLatin1String(ext) << false << ENOENT;
         QTest::addRow("%s name of a folder", ext)
-            << QStringLiteral("out.") + QLatin1String(ext) << true;
+            << QStringLiteral("out.") + QLatin1String(ext) << true << EISDIR;
+        QTest::addRow("%s below a plain file", ext)
+            << QStringLiteral("plain/out.") + QLatin1String(ext) << false << ENOTDIR;
     }
 }
 
 void TestExcel::unwritablePath() {
     QFETCH(QString, name);
     QFETCH(bool, directory);
+    QFETCH(int, reason);
     const QString file = path(name);
     if (directory)
         QVERIFY(QDir(m_dir->path()).mkdir(name));
+    writeFile(path(QStringLiteral("plain")), "x");
     StringGrid grid;
     fillReport(grid);
-    TAdvGridExcelExport exporter;
-    exporter.AdvStringGrid = &grid;
-    bool raised = false;
-    try {
-        exporter.ExportGridToWorkbookFile(file, QString());
-    } catch (const EWriteError& e) {
-        raised = true;
-        QVERIFY2(e.message().startsWith(QStringLiteral("Unable to write to ") + file),
-                 qPrintable(e.message()));
-        QVERIFY2(e.message().size() > QStringLiteral("Unable to write to ").size() + file.size(),
-                 "the reason is missing");
-    }
-    QVERIFY(raised);
+    const Outcome out = exportQuietly(grid, file);
+    QCOMPARE(out.error, writeError(file, reason));
+    // The message box says it all: nothing on the terminal.
+    QCOMPARE(out.printed, QByteArray());
     QCOMPARE(QFileInfo(file).isDir(), directory);
     QCOMPARE(QFileInfo::exists(file), directory);
     // No temporary file is left behind.
-    QCOMPARE(entriesOf(m_dir->path()), directory ? QStringList{name} : QStringList{});
+    QStringList left{QStringLiteral("plain")};
+    if (directory)
+        left.prepend(name);
+    QCOMPARE(entriesOf(m_dir->path()), left);
+}
+
+void TestExcel::earlyDatesAsTheGridShowsThem_data() {
+    contents_data();
+}
+
+// Spreadsheet programs count the first two months of 1900 differently from the grid (serial 0
+// is "00.01.1900" there, and 1900 a leap year), so those dates go out as the grid's text; from
+// 1 March 1900 on the serial numbers agree and dates are real dates again.
+void TestExcel::earlyDatesAsTheGridShowsThem() {
+    QFETCH(QString, name);
+    struct Case {
+        double serial;
+        const char* text; // as a text cell
+        const char* iso;  // as a date cell
+    };
+    const Case cases[] = {
+        {0, "30.12.1899", nullptr},              // day zero: a message before any date line
+        {1, "31.12.1899", nullptr},              //
+        {60, "28.02.1900", nullptr},             // the day before the leap day they invent
+        {61, nullptr, "1900-03-01T00:00:00"},    // the first day both agree on
+        {45356, nullptr, "2024-03-05T00:00:00"}, //
+    };
+    StringGrid grid(1);
+    grid.SetRowCount(std::size(cases));
+    for (int r = 0; r < grid.RowCount(); ++r)
+        grid.SetDates(0, r, cases[r].serial);
+    grid.OnGetAlignment = [](int, int, TAlignment& align) { align = taCenter; };
+    QCOMPARE(exportGrid(grid, path(name)), QString());
+    const ReadBook book = ReadWorkbook(path(name));
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        const QJsonObject cell = book.cell(r, 0);
+        const QByteArray where = QByteArray("serial ") + QByteArray::number(cases[r].serial);
+        if (cases[r].text) {
+            QCOMPARE(grid.Cells(0, r), QString::fromLatin1(cases[r].text));
+            QVERIFY2(cell.value("t").toString() == QLatin1String("s"), where.constData());
+            QVERIFY2(cell.value("v").toString() == QLatin1String(cases[r].text), where.constData());
+        } else {
+            QVERIFY2(cell.value("t").toString() == QLatin1String("date"), where.constData());
+            QVERIFY2(cell.value("v").toString() == QLatin1String(cases[r].iso), where.constData());
+        }
+        // Text or date, the cell keeps the column's look.
+        QVERIFY2(cell.value("h").toString() == QLatin1String("center"), where.constData());
+    }
+}
+
+void TestExcel::cutCellsAreCounted_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("texts"); // one a row
+    QTest::addColumn<int>("cut");
+    const QString longest(32767, u'a');
+    const QString escapes = QStringLiteral("_x0041_") + QString(32760, u'a'); // 32,767 long
+    for (const char* ext : {"xls", "xlsx"}) {
+        const QString file = QStringLiteral("cut.") + QLatin1String(ext);
+        QTest::addRow("%s none", ext) << file << QStringList{longest, QStringLiteral("short")} << 0;
+        QTest::addRow("%s three of four", ext)
+            << file
+            << QStringList{longest + u'b', QStringLiteral("short"), QString(70000, u'c'),
+                           QString(40000, QChar(0x4E2D))}
+            << 3;
+        // A literal escape costs an XLSX cell six characters more, which this text has not.
+        QTest::addRow("%s escape at the limit", ext)
+            << file << QStringList{escapes}
+            << (QLatin1String(ext) == QLatin1String("xlsx") ? 1 : 0);
+    }
+}
+
+void TestExcel::cutCellsAreCounted() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, texts);
+    QFETCH(int, cut);
+    StringGrid grid(1);
+    fillColumn(grid, texts);
+    const Outcome out = exportQuietly(grid, path(name));
+    QCOMPARE(out.error, QString());
+    QCOMPARE(out.cutCells, cut);
+    const ReadBook book = ReadWorkbook(path(name));
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    int shorter = 0;
+    for (int r = 0; r < texts.size(); ++r) {
+        if (book.text(r, 0) != texts[r])
+            ++shorter;
+    }
+    // The count is the number of cells a reader finds shorter than the grid's text.
+    QCOMPARE(shorter, cut);
+}
+
+void TestExcel::permissions_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<bool>("fileWritable");
+    for (const char* ext : {"xls", "xlsx"}) {
+        const QString file = QStringLiteral("book.") + QLatin1String(ext);
+        // Written in place: the folder forbids a new file, the file itself may be written.
+        QTest::addRow("%s read-only folder, writable file", ext) << file << false << true << true;
+        QTest::addRow("%s read-only folder, new file", ext) << file << false << false << false;
+        // A file the user may not write is not replaced, though the folder would allow it.
+        QTest::addRow("%s writable folder, read-only file", ext) << file << true << true << false;
+    }
+}
+
+void TestExcel::permissions() {
+    QFETCH(QString, name);
+    QFETCH(bool, folderWritable);
+    QFETCH(bool, fileExists);
+    QFETCH(bool, fileWritable);
+    const QString folder = path(QStringLiteral("folder"));
+    const QString tmp = path(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(tmp));
+    const QString file = QDir(folder).filePath(name);
+    const QByteArray old = "old content";
+    QStringList owned{m_dir->path(), folder, tmp};
+    if (fileExists) {
+        writeFile(file, old);
+        owned << file;
+    }
+    const ino_t inode = inodeOf(file);
+    StringGrid grid;
+    fillReport(grid);
+
+    Outcome out;
+    {
+        const TempDirOverride tempDir(tmp);
+        vt_test::Unprivileged nobody(owned);
+        if (!nobody.Active())
+            QSKIP(qPrintable(nobody.Why()));
+        if (fileExists)
+            QVERIFY(::chmod(QFile::encodeName(file).constData(), fileWritable ? 0644 : 0444) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), folderWritable ? 0755 : 0555) == 0);
+        out = exportQuietly(grid, file);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    }
+    QCOMPARE(out.printed, QByteArray());
+    // Nothing but the file in its folder, and no temporary file left elsewhere.
+    QCOMPARE(entriesOf(folder), fileExists ? QStringList{name} : QStringList{});
+    QCOMPARE(entriesOf(tmp), QStringList{});
+    if (!fileWritable) {
+        QCOMPARE(out.error, writeError(file, EACCES));
+        if (fileExists)
+            QCOMPARE(FileMagic(file, 100), old);
+        return;
+    }
+    QCOMPARE(out.error, QString());
+    // The same file, written in place.
+    QCOMPARE(inodeOf(file), inode);
+    const ReadBook book = ReadWorkbook(file);
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    QCOMPARE(book.text(0, 0), QStringLiteral("Log"));
+    QCOMPARE(book.rows, static_cast<int>(reportRows().size()));
+}
+
+void TestExcel::symbolicLinks_data() {
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("kind");
+    for (const char* ext : {"xls", "xlsx"}) {
+        for (const char* kind : {"relative", "absolute", "chain", "dangling"})
+            QTest::addRow("%s %s", ext, kind)
+                << QString::fromLatin1(ext) << QString::fromLatin1(kind);
+    }
+}
+
+// An export to a symbolic link writes the file it points to and leaves the link as it was.
+void TestExcel::symbolicLinks() {
+    QFETCH(QString, ext);
+    QFETCH(QString, kind);
+    const QString real = path(QStringLiteral("real"));
+    const QString links = path(QStringLiteral("links"));
+    QVERIFY(QDir().mkpath(real));
+    QVERIFY(QDir().mkpath(links));
+    const QString target = QDir(real).filePath(QStringLiteral("book.") + ext);
+    const QString link = QDir(links).filePath(QStringLiteral("link.") + ext);
+    if (kind != QLatin1String("dangling"))
+        writeFile(target, "old content");
+    QStringList linkNames{QStringLiteral("link.") + ext};
+    if (kind == QLatin1String("absolute")) {
+        QVERIFY(QFile::link(target, link));
+    } else if (kind == QLatin1String("chain")) {
+        const QString middle = QDir(links).filePath(QStringLiteral("middle.") + ext);
+        QVERIFY(QFile::link(target, middle));
+        QVERIFY(::symlink(qPrintable(QStringLiteral("middle.") + ext), qPrintable(link)) == 0);
+        linkNames << QStringLiteral("middle.") + ext;
+    } else {
+        const QString relative = QStringLiteral("../real/book.") + ext;
+        QVERIFY(::symlink(qPrintable(relative), qPrintable(link)) == 0);
+    }
+    const QString linkText = QFileInfo(link).symLinkTarget();
+
+    StringGrid grid;
+    fillReport(grid);
+    const Outcome out = exportQuietly(grid, link);
+    QCOMPARE(out.error, QString());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), linkText);
+    QVERIFY(!QFileInfo(target).isSymLink());
+    const ReadBook book = ReadWorkbook(target);
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    QCOMPARE(book.text(0, 0), QStringLiteral("Log"));
+    linkNames.sort();
+    QCOMPARE(entriesOf(links), linkNames);
+    QCOMPARE(entriesOf(real), QStringList{QStringLiteral("book.") + ext});
+}
+
+void TestExcel::failurePartWayLeavesTheOldFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("inPlace"); // in a read-only folder
+    for (const char* ext : {"xls", "xlsx"}) {
+        const QString file = QStringLiteral("old.") + QLatin1String(ext);
+        QTest::addRow("%s", ext) << file << false;
+        QTest::addRow("%s in place", ext) << file << true;
+    }
+}
+
+// A disk that fills up while the workbook is written: the error names the file and the
+// system's reason, the old file stays whole and no temporary file is left.
+void TestExcel::failurePartWayLeavesTheOldFile() {
+    QFETCH(QString, name);
+    QFETCH(bool, inPlace);
+    const QString folder = path(QStringLiteral("folder"));
+    const QString tmp = path(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(tmp));
+    const QString file = QDir(folder).filePath(name);
+    const QByteArray old = "old content";
+    writeFile(file, old);
+
+    // Texts that do not compress away: the workbook is far beyond the limit in either format.
+    StringGrid grid(4);
+    grid.SetRowCount(20000);
+    QRandomGenerator random(7);
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        for (int c = 0; c < grid.ColCount(); ++c)
+            grid.SetCells(c, r, QString::number(random.generate64(), 36));
+    }
+
+    Outcome out;
+    {
+        const TempDirOverride tempDir(tmp);
+        std::optional<vt_test::Unprivileged> nobody;
+        if (inPlace) {
+            nobody.emplace(QStringList{m_dir->path(), folder, tmp, file});
+            if (!nobody->Active())
+                QSKIP(qPrintable(nobody->Why()));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        }
+        vt_test::FileSizeLimit limit(64 * 1024);
+        if (!limit.Active())
+            QSKIP("cannot limit the file size");
+        out = exportQuietly(grid, file);
+        if (inPlace)
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    }
+    QCOMPARE(out.error, writeError(file, EFBIG));
+    QCOMPARE(out.printed, QByteArray());
+    QCOMPARE(FileMagic(file, 100), old);
+    QCOMPARE(entriesOf(folder), QStringList{name});
+    QCOMPARE(entriesOf(tmp), QStringList{});
 }
 
 void TestExcel::replacesExistingFile_data() {
@@ -775,6 +1108,30 @@ void TestExcel::filterChangedWhileWriting() {
         if (book.value(sheetRow, 0).toDouble() != expected)
             QFAIL(qPrintable(QStringLiteral("sheet row %1 differs").arg(sheetRow)));
     }
+}
+
+// The check of a finished XLSX reads the zip directory: against a zip that Python's own zipfile
+// wrote, with a member stored, one compressed and an archive comment after the directory.
+void TestExcel::zipMemberSize() {
+    const QString zip = path(QStringLiteral("test.zip"));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile\n"
+                                 "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                 "    z.writestr('a.txt', 'x' * 1000)\n"
+                                 "    z.writestr('xl/worksheets/sheet1.xml', 'y' * 70000,\n"
+                                 "               compress_type=zipfile.ZIP_DEFLATED)\n"
+                                 "    z.comment = b'c' * 300\n"),
+                  zip});
+    QVERIFY(python.waitForFinished(30000));
+    QCOMPARE(python.exitCode(), 0);
+    QCOMPARE(ZipMemberSize(zip, "a.txt"), qint64(1000));
+    QCOMPARE(ZipMemberSize(zip, "xl/worksheets/sheet1.xml"), qint64(70000));
+    QCOMPARE(ZipMemberSize(zip, "xl/worksheets/sheet2.xml"), qint64(-1));
+    writeFile(path(QStringLiteral("plain.txt")), QByteArray(5000, 'z'));
+    QCOMPARE(ZipMemberSize(path(QStringLiteral("plain.txt")), "a.txt"), qint64(-1));
+    QCOMPARE(ZipMemberSize(path(QStringLiteral("missing.zip")), "a.txt"), qint64(-1));
 }
 
 QTEST_GUILESS_MAIN(TestExcel)

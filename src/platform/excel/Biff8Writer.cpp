@@ -37,6 +37,7 @@ void writeEof(BiffBuffer& out) {
 struct CellPlan {
     std::vector<std::uint16_t> xf;
     std::vector<std::uint32_t> sst;
+    int cut = 0; // texts cut to what a cell holds
 };
 
 void collect(const ExcelSource& source, Biff8Styles& styles, Biff8Sst& sst, CellPlan& plan,
@@ -61,6 +62,8 @@ void collect(const ExcelSource& source, Biff8Styles& styles, Biff8Sst& sst, Cell
             if (IsCleanExcelText(cell.text)) {
                 plan.sst[i] = sst.add(cell.text);
             } else {
+                if (ExcelCellLength(cell.text) < cell.text.size())
+                    ++plan.cut;
                 CleanExcelText(cell.text, clean);
                 plan.sst[i] =
                     sst.add(QStringView(clean.data(), static_cast<qsizetype>(clean.size())));
@@ -201,9 +204,9 @@ void writeSheet(BiffBuffer& out, const ExcelSource& source, const CellPlan& plan
 
 } // namespace
 
-void WriteXlsWorkbook(const ExcelSource& source, std::FILE* file, const QString& displayName,
-                      const QString& sheetName, const QString& dateFormat,
-                      const ExcelProgress& progress) {
+int WriteXlsWorkbook(const ExcelSource& source, std::FILE* file, const QString& displayName,
+                     const QString& sheetName, const QString& dateFormat,
+                     const ExcelProgress& progress) {
     Biff8Styles styles(dateFormat);
     Biff8Sst sst;
     CellPlan plan;
@@ -220,4 +223,5 @@ void WriteXlsWorkbook(const ExcelSource& source, std::FILE* file, const QString&
     ole.close();
     if (progress)
         progress(source.rowCount(), source.rowCount());
+    return plan.cut;
 }

@@ -11,7 +11,8 @@
 #include <cstdio>
 
 // Writes the workbook into file (opened for writing; the caller closes it). Errors raise
-// EWriteError (or EVantreelError when the grid does not fit) naming displayName.
-void WriteXlsWorkbook(const ExcelSource& source, std::FILE* file, const QString& displayName,
-                      const QString& sheetName, const QString& dateFormat,
-                      const ExcelProgress& progress);
+// EWriteError (or EVantreelError when the grid does not fit) naming displayName. Returns the
+// number of cells whose text was cut to what a cell holds.
+int WriteXlsWorkbook(const ExcelSource& source, std::FILE* file, const QString& displayName,
+                     const QString& sheetName, const QString& dateFormat,
+                     const ExcelProgress& progress);

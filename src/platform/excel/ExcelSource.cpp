@@ -29,8 +29,11 @@ void ExcelSource::content(int c, int realRow, ExcelCell& out) const {
     const CellKind kind = m_grid.Kind(col, realRow);
     if (kind != CellKind::Text) {
         const double v = m_grid.Value(col, realRow);
-        // A value no spreadsheet can hold stays the text the grid shows.
-        if (std::isfinite(v)) {
+        // A value no spreadsheet can hold stays the text the grid shows. So does a date
+        // before 1 March 1900: spreadsheet programs take 1900 for a leap year and show serial 0
+        // as "00.01.1900", so such serials would read a day or more off what the grid shows.
+        const bool earlyDate = kind == CellKind::Date && v < ExcelFirstSafeDate;
+        if (std::isfinite(v) && !earlyDate) {
             out.kind = ExcelCell::Kind::Number;
             out.number = v;
             out.style.number = kind == CellKind::Date   ? ExcelNumber::Date

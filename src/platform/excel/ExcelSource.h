@@ -17,6 +17,9 @@
 
 // Told now and then of the rows written so far and the rows in all.
 using ExcelProgress = std::function<void(int done, int total)>;
+// The serial number of 1 March 1900 (day zero 30 December 1899), the first date that every
+// spreadsheet program shows as we do.
+inline constexpr double ExcelFirstSafeDate = 61;
 // Rows between two progress reports.
 inline constexpr int ExcelProgressStep = 5000;
 

@@ -84,8 +84,9 @@ void CleanExcelText(QStringView text, std::u16string& out) {
     }
 }
 
-void ExcelXlsxText(QStringView text, std::string& out) {
+bool ExcelXlsxText(QStringView text, std::string& out) {
     out.clear();
+    const qsizetype whole = text.size();
     text = text.first(ExcelCellLength(text));
     const qsizetype n = text.size();
     out.reserve(static_cast<std::size_t>(n));
@@ -108,7 +109,7 @@ void ExcelXlsxText(QStringView text, std::string& out) {
         const bool escape = c == u'_' && isEscapeLike(text, i);
         const qsizetype cost = encode || escape ? 7 : 1;
         if (cost > budget)
-            break;
+            return false;
         budget -= cost;
         if (encode) {
             static constexpr char hex[] = "0123456789ABCDEF";
@@ -123,4 +124,5 @@ void ExcelXlsxText(QStringView text, std::string& out) {
         appendUtf8(out, cp);
         i += units - 1;
     }
+    return text.size() == whole;
 }

@@ -10,7 +10,7 @@
 
 inline constexpr qsizetype ExcelMaxCellText = 32767;
 
-// Length of the part of text that a cell keeps.
+// Length of the part of text that a cell keeps (less than text.size() when the text is cut).
 qsizetype ExcelCellLength(QStringView text);
 
 // True when text, cut to ExcelCellLength, can be written as it is.
@@ -23,5 +23,5 @@ void CleanExcelText(QStringView text, std::u16string& out);
 // literal "_xHHHH_" written as "_x005F_xHHHH_" so that readers do not take it for an escaped
 // character; NUL, U+FFFE and U+FFFF, which XML cannot carry, written in that escaped form
 // themselves. The result never exceeds ExcelMaxCellText characters, escapes included, since
-// libxlsxwriter refuses longer strings.
-void ExcelXlsxText(QStringView text, std::string& out);
+// libxlsxwriter refuses longer strings. Returns false when the text had to be cut.
+bool ExcelXlsxText(QStringView text, std::string& out);

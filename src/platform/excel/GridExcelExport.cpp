@@ -2,15 +2,14 @@
 
 #include "platform/base/Errors.h"
 #include "platform/base/Regional.h"
+#include "platform/base/ReplacingFile.h"
 #include "platform/excel/Biff8Writer.h"
 #include "platform/excel/ExcelFormat.h"
 #include "platform/excel/ExcelSource.h"
-#include "platform/excel/ReplacingFile.h"
 #include "platform/excel/XlsxWriter.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -19,20 +18,23 @@ struct FileClose {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-void writeXls(const ExcelSource& source, ReplacingFile& target, const QString& sheetName,
-              const QString& dateFormat, const ExcelProgress& progress) {
+int writeXls(const ExcelSource& source, ReplacingFile& target, const QString& sheetName,
+             const QString& dateFormat, const ExcelProgress& progress) {
     std::unique_ptr<std::FILE, FileClose> file(target.openStream());
-    WriteXlsWorkbook(source, file.get(), target.fileName(), sheetName, dateFormat, progress);
+    const int cut =
+        WriteXlsWorkbook(source, file.get(), target.fileName(), sheetName, dateFormat, progress);
     if (std::fflush(file.get()) != 0 || std::ferror(file.get()))
-        throw EWriteError(target.fileName(), QString::fromLocal8Bit(std::strerror(errno)));
+        throw EWriteError(target.fileName(), ReplacingFile::Reason(errno));
     if (std::fclose(file.release()) != 0)
-        throw EWriteError(target.fileName(), QString::fromLocal8Bit(std::strerror(errno)));
+        throw EWriteError(target.fileName(), ReplacingFile::Reason(errno));
+    return cut;
 }
 
 } // namespace
 
 void TAdvGridExcelExport::ExportGridToWorkbookFile(const QString& fileName,
-                                                   const QString& sheetName) const {
+                                                   const QString& sheetName) {
+    m_cutCells = 0;
     if (!AdvStringGrid)
         throw EVantreelError(QStringLiteral("There is no grid to export."));
     const WorkbookFormat format = WorkbookFormatFor(fileName);
@@ -44,9 +46,10 @@ void TAdvGridExcelExport::ExportGridToWorkbookFile(const QString& fileName,
     const QString dateFormat = ExcelDateFormat(Regional::Instance().ShortDateFormat());
 
     ReplacingFile target(fileName);
-    if (format == WorkbookFormat::Xls)
-        writeXls(source, target, sheetName, dateFormat, OnProgress);
-    else
-        WriteXlsxWorkbook(source, target.tempName(), fileName, sheetName, dateFormat, OnProgress);
+    const int cut = format == WorkbookFormat::Xls
+                        ? writeXls(source, target, sheetName, dateFormat, OnProgress)
+                        : WriteXlsxWorkbook(source, target.tempName(), fileName, sheetName,
+                                            dateFormat, OnProgress);
     target.commit();
+    m_cutCells = cut;
 }

@@ -1,13 +1,18 @@
 #include "platform/excel/XlsxWriter.h"
 
 #include "platform/base/Errors.h"
+#include "platform/base/ReplacingFile.h"
 #include "platform/excel/ExcelFormat.h"
 #include "platform/excel/ExcelText.h"
+#include "platform/excel/StderrCapture.h"
+#include "platform/excel/ZipDirectory.h"
 
 #include <QFile>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -94,21 +99,38 @@ QString lxwError(lxw_error err) {
     return QString::fromUtf8(lxw_strerror(err));
 }
 
+// A temporary file of the library that could not be written in full: the system's reason when
+// it is known, as for any other file.
+QString tempFolderTrouble(int err, const QByteArray& tempDir) {
+    if (err)
+        return ReplacingFile::Reason(err);
+    return QStringLiteral("The temporary folder %1 ran out of room.")
+        .arg(QFile::decodeName(tempDir));
+}
+
 } // namespace
 
-void WriteXlsxWorkbook(const ExcelSource& source, const QString& path, const QString& displayName,
-                       const QString& sheetName, const QString& dateFormat,
-                       const ExcelProgress& progress) {
+int WriteXlsxWorkbook(const ExcelSource& source, const QString& path, const QString& displayName,
+                      const QString& sheetName, const QString& dateFormat,
+                      const ExcelProgress& progress) {
+    // The library's temporary files go where ours go ($TMPDIR honoured).
+    const QByteArray tempDir = QFile::encodeName(ReplacingFile::TempFolder());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
+    options.tmpdir = const_cast<char*>(tempDir.constData());
     const QByteArray fileBytes = QFile::encodeName(path);
-    WorkbookPtr wb(workbook_new_opt(fileBytes.constData(), &options));
+    const QByteArray sheetBytes = sheetName.toUtf8();
+    WorkbookPtr wb;
+    lxw_worksheet* ws = nullptr;
+    {
+        StderrCapture quiet;
+        wb.reset(workbook_new_opt(fileBytes.constData(), &options));
+        if (wb)
+            ws = workbook_add_worksheet(wb.get(),
+                                        sheetName.isEmpty() ? nullptr : sheetBytes.constData());
+    }
     if (!wb)
         throw EWriteError(displayName, QStringLiteral("The workbook could not be created."));
-
-    const QByteArray sheetBytes = sheetName.toUtf8();
-    lxw_worksheet* ws =
-        workbook_add_worksheet(wb.get(), sheetName.isEmpty() ? nullptr : sheetBytes.constData());
     if (!ws)
         throw EWriteError(displayName,
                           QStringLiteral("The worksheet could not be created (no room for "
@@ -117,6 +139,7 @@ void WriteXlsxWorkbook(const ExcelSource& source, const QString& path, const QSt
     XlsxFormats formats(wb.get(), dateFormat.toStdString());
     const int rows = source.rowCount();
     const int cols = source.colCount();
+    int cut = 0;
     ExcelCell cell;
     std::string text;
     for (int r = 0; r < rows; ++r) {
@@ -130,7 +153,8 @@ void WriteXlsxWorkbook(const ExcelSource& source, const QString& path, const QSt
                 err = worksheet_write_number(ws, row, col, cell.number, formats.get(cell.style));
             } else if (cell.kind == ExcelCell::Kind::Text) {
                 // Strings always as strings: a text such as "=1+1" must not become a formula.
-                ExcelXlsxText(cell.text, text);
+                if (!ExcelXlsxText(cell.text, text))
+                    ++cut;
                 if (!text.empty())
                     err =
                         worksheet_write_string(ws, row, col, text.c_str(), formats.get(cell.style));
@@ -142,10 +166,25 @@ void WriteXlsxWorkbook(const ExcelSource& source, const QString& path, const QSt
             progress(r + 1, rows);
     }
 
+    // libxlsxwriter does not check its writes to its temporary files: a full temporary folder
+    // would give a workbook cut short, and success. The file of rows is checked here, the
+    // worksheet assembled from it in the finished workbook.
+    std::FILE* rowFile = ws->optimize_tmpfile;
+    errno = 0;
+    if (rowFile && (std::fflush(rowFile) != 0 || std::ferror(rowFile)))
+        throw EWriteError(displayName, tempFolderTrouble(errno, tempDir));
+    const qint64 rowBytes = rowFile ? std::ftell(rowFile) : 0;
+
     // workbook_close frees the workbook whatever the outcome.
+    StderrCapture quiet;
     const lxw_error err = workbook_close(wb.release());
+    const QString systemReason = quiet.finish();
     if (err != LXW_NO_ERROR)
-        throw EWriteError(displayName, lxwError(err));
+        throw EWriteError(displayName, systemReason.isEmpty() ? lxwError(err) : systemReason);
+    // The worksheet holds the rows and at least "</sheetData></worksheet>".
+    if (ZipMemberSize(path, "xl/worksheets/sheet1.xml") < rowBytes + 24)
+        throw EWriteError(displayName, tempFolderTrouble(0, tempDir));
     if (progress)
         progress(rows, rows);
+    return cut;
 }

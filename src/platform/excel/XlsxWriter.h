@@ -6,7 +6,8 @@
 #include <QString>
 
 // Writes the sheet into path (which must exist or be creatable). Errors raise EWriteError
-// naming displayName, the file the user chose.
-void WriteXlsxWorkbook(const ExcelSource& source, const QString& path, const QString& displayName,
-                       const QString& sheetName, const QString& dateFormat,
-                       const ExcelProgress& progress);
+// naming displayName, the file the user chose; the library prints nothing. Returns the number
+// of cells whose text was cut to what a cell holds.
+int WriteXlsxWorkbook(const ExcelSource& source, const QString& path, const QString& displayName,
+                      const QString& sheetName, const QString& dateFormat,
+                      const ExcelProgress& progress);

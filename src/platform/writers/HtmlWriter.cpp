@@ -216,13 +216,13 @@ void SaveToHTML(const StringGrid& grid, const QString& fileName, bool append,
     if (append && existing.exists() && existing.size() > 0) {
         // The new table goes before the old document's closing body tag; every other byte of
         // the old file stays as it was. The result replaces the file only once it is complete.
+        OutputFile out(fileName, OutputFile::Mode::Replace);
         QFile old(fileName);
         if (!old.open(QIODevice::ReadOnly))
             throw EWriteError(fileName, old.errorString());
         const qint64 size = old.size();
         const qint64 at = findLastBodyClose(old);
         const qint64 split = at < 0 ? size : at;
-        OutputFile out(fileName, OutputFile::Mode::Replace);
         const char last = copyRange(old, out, 0, split, fileName);
         if (split > 0 && !EndsLine(last))
             out.Write("\r\n");

@@ -26,17 +26,19 @@ ExportedRows::ExportedRows(const StringGrid& grid, bool withFixedRows) : m_grid(
 OutputFile::OutputFile(const QString& fileName, Mode mode)
     : m_fileName(fileName), m_mode(mode), m_buffer(std::make_unique<char[]>(Capacity)) {
     if (mode == Mode::Replace) {
-        m_save = std::make_unique<QSaveFile>(fileName);
-        m_device = m_save.get();
-        if (fileName.isEmpty() || !m_save->open(QIODevice::WriteOnly))
-            fail(fileName.isEmpty() ? QStringLiteral("No file name given.")
-                                    : m_save->errorString());
+        m_replacing = std::make_unique<ReplacingFile>(fileName);
+        m_temp = std::make_unique<QFile>(m_replacing->tempName());
+        m_device = m_temp.get();
+        if (!m_temp->open(QIODevice::WriteOnly))
+            fail(m_temp->errorString());
         return;
     }
+    if (fileName.isEmpty())
+        fail(ReplacingFile::NoFileName());
     m_append = std::make_unique<QFile>(fileName);
     m_device = m_append.get();
-    if (fileName.isEmpty() || !m_append->open(QIODevice::ReadWrite))
-        fail(fileName.isEmpty() ? QStringLiteral("No file name given.") : m_append->errorString());
+    if (!m_append->open(QIODevice::ReadWrite))
+        fail(m_append->errorString());
     m_originalSize = m_append->size();
     if (m_originalSize > 0) {
         // The last byte tells whether the old content ends its last line.
@@ -50,18 +52,15 @@ OutputFile::OutputFile(const QString& fileName, Mode mode)
 OutputFile::~OutputFile() {
     if (m_finished)
         return;
-    if (m_save) {
-        m_save->cancelWriting();
-    } else if (m_append && m_append->isOpen()) {
+    if (m_append && m_append->isOpen()) {
         // Leave the file as it was before: no half-appended rows.
         m_append->resize(m_originalSize);
         m_append->close();
     }
+    // A replacing writer's temporary file goes with m_replacing.
 }
 
 void OutputFile::fail(const QString& reason) {
-    if (m_save)
-        m_save->cancelWriting();
     throw EWriteError(m_fileName, reason);
 }
 
@@ -122,9 +121,11 @@ void OutputFile::WriteUtf8(QStringView text) {
 
 void OutputFile::Finish() {
     flush();
-    if (m_save) {
-        if (!m_save->commit())
-            fail(m_save->errorString());
+    if (m_replacing) {
+        m_temp->close();
+        if (m_temp->error() != QFileDevice::NoError)
+            fail(m_temp->errorString());
+        m_replacing->commit();
     } else {
         if (!m_append->flush())
             fail(m_append->errorString());

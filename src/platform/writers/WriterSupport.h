@@ -3,12 +3,12 @@
 // either ends complete or leaves nothing half-written behind, UTF-8 encoding straight into that
 // buffer, and the progress ticker.
 
+#include "platform/base/ReplacingFile.h"
 #include "platform/grid/StringGrid.h"
 #include "platform/writers/GridWriters.h"
 
 #include <QByteArrayView>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <QStringView>
 
@@ -63,9 +63,10 @@ private:
 
 // A file being written through a large buffer.
 //
-// Replace writes a temporary file that takes the name only when Finish() succeeds; Append adds
-// to the end of the existing file (creating it when it is missing) and cuts it back to its old
-// size when the writer does not get to Finish(). Every failure raises EWriteError.
+// Replace writes a temporary file that takes the name only when Finish() succeeds (see
+// ReplacingFile: links are followed, a file in a folder we may not write is written in place);
+// Append adds to the end of the existing file (creating it when it is missing) and cuts it back
+// to its old size when the writer does not get to Finish(). Every failure raises EWriteError.
 class OutputFile {
 public:
     enum class Mode { Replace, Append };
@@ -105,7 +106,9 @@ private:
 
     QString m_fileName;
     Mode m_mode;
-    std::unique_ptr<QSaveFile> m_save;
+    // Declared before the files: the temporary file is closed before it is removed.
+    std::unique_ptr<ReplacingFile> m_replacing;
+    std::unique_ptr<QFile> m_temp;
     std::unique_ptr<QFile> m_append;
     QFileDevice* m_device = nullptr;
     qint64 m_originalSize = 0;

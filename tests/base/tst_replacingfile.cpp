@@ -1,0 +1,123 @@
+// Replacing a file in place, when its folder lets us make no temporary file beside it: the
+// content is copied over the old file's own bytes, and a failure on the way leaves the old
+// file as it was.
+
+#include "platform/base/Errors.h"
+#include "platform/base/ReplacingFile.h"
+#include "shared/support_filesystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Bytes that show where each came from.
+QByteArray pattern(qsizetype size, char first) {
+    QByteArray b(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        b[i] = char(first + i % 23);
+    return b;
+}
+
+} // namespace
+
+class TestReplacingFile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void inPlace_data();
+    void inPlace();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestReplacingFile::inPlace_data() {
+    QTest::addColumn<int>("oldSize");
+    QTest::addColumn<int>("newSize");
+    QTest::addColumn<int>("limit"); // file size limit during commit(); 0 none
+    QTest::newRow("grows") << 1000 << 300000 << 0;
+    QTest::newRow("shrinks") << 300000 << 1000 << 0;
+    QTest::newRow("same size") << 5000 << 5000 << 0;
+    QTest::newRow("empty") << 5000 << 0 << 0;
+    // The disk fills up while the new content goes in: the old file comes back whole.
+    QTest::newRow("fails growing") << 1000 << 300000 << 64 * 1024;
+    QTest::newRow("fails growing from a larger start") << 100000 << 300000 << 128 * 1024;
+}
+
+void TestReplacingFile::inPlace() {
+    QFETCH(int, oldSize);
+    QFETCH(int, newSize);
+    QFETCH(int, limit);
+    QDir base(m_dir.filePath(QString::fromLatin1(QTest::currentDataTag())));
+    QVERIFY(base.mkpath(QStringLiteral("folder")));
+    QVERIFY(base.mkpath(QStringLiteral("tmp")));
+    const QString folder = base.filePath(QStringLiteral("folder"));
+    const QString tmp = base.filePath(QStringLiteral("tmp"));
+    const QString file = base.filePath(QStringLiteral("folder/data.bin"));
+    const QByteArray old = pattern(oldSize, 'a');
+    const QByteArray fresh = pattern(newSize, 'A');
+    QVERIFY(writeAll(file, old));
+    const ino_t inode = inodeOf(file);
+
+    const QByteArray oldTmpDir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    QString error;
+    bool inPlace = false;
+    {
+        vt_test::Unprivileged nobody({m_dir.path(), base.path(), folder, tmp, file});
+        if (!nobody.Active())
+            QSKIP(qPrintable(nobody.Why()));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        try {
+            ReplacingFile target(file);
+            inPlace = target.writesInPlace();
+            QVERIFY(writeAll(target.tempName(), fresh));
+            std::optional<vt_test::FileSizeLimit> sizeLimit;
+            if (limit)
+                sizeLimit.emplace(limit);
+            target.commit();
+        } catch (const EWriteError& e) {
+            error = e.message();
+        }
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    }
+    qputenv("TMPDIR", oldTmpDir);
+
+    QVERIFY(inPlace);
+    QCOMPARE(inodeOf(file), inode);
+    QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{});
+    if (limit) {
+        QCOMPARE(error, QStringLiteral("Unable to write to %1. %2")
+                            .arg(file, QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QVERIFY(readAll(file) == old);
+    } else {
+        QCOMPARE(error, QString());
+        QVERIFY(readAll(file) == fresh);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestReplacingFile)
+#include "tst_replacingfile.moc"
