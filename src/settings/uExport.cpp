@@ -413,12 +413,14 @@ QStringList TfrmExport::fieldNames() const {
     return names;
 }
 
-QList<int> TfrmExport::positions() const {
-    QList<int> result;
-    result.reserve(vleFixed->RowCount() - 1);
-    for (int row = 1; row < vleFixed->RowCount(); ++row)
-        result.append(TextToIntegerOr(vleFixed->Cells(1, row), 0));
-    return result;
+QList<qint64> TfrmExport::positions() const {
+    QStringList titles;
+    QStringList texts;
+    for (int row = 1; row < vleFixed->RowCount(); ++row) {
+        titles.append(vleFixed->Cells(0, row));
+        texts.append(vleFixed->Cells(1, row));
+    }
+    return FixedPositionsFromText(titles, texts);
 }
 
 // --- format, file name and the Save rule ----------------------------------------------------
@@ -690,6 +692,8 @@ void TfrmExport::ExportFile(const WriterProgress& progress) {
         SaveToASCII(grid, fileName, append, progress);
         break;
     case fmtFixed:
+        // A start position that is no number or out of order stops the export here, before
+        // the file is touched.
         SaveToFixed(grid, fileName, positions(), progress);
         break;
     case fmtHTML:
