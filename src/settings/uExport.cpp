@@ -371,6 +371,15 @@ void TfrmExport::showEvent(QShowEvent* event) {
 }
 
 bool TfrmExport::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lbxFormat && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
+        lbxFormat->selectedItems().isEmpty()) {
+        // The list makes its first row current, unselected, when it takes the focus; Down
+        // would step from there to the second format. With nothing chosen yet, Down chooses
+        // the first.
+        lbxFormat->setCurrentRow(0);
+        return true;
+    }
     if (watched == lbxFormat && event->type() == QEvent::KeyRelease)
         lbxFormatKeyUp();
     return QDialog::eventFilter(watched, event);
