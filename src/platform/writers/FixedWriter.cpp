@@ -14,9 +14,9 @@ namespace {
     throw EVantreelError(reason + QStringLiteral(" Nothing was exported."));
 }
 
-// A start position that would make a column vanish (a start before the previous one's, which
-// leaves that one no room) or that points before the line refuses the export: cutting or
-// dropping a column without a word would lose the user's data.
+// A negative start, or one before the previous column's start (which leaves that column less
+// than no room), refuses the export: dropping or shifting a column without a word would lose
+// the user's data. An equal start is fine: it is what an empty column gets by default.
 void checkOrder(const QList<qint64>& positions, const std::function<QString(qsizetype)>& name) {
     for (qsizetype k = 0; k < positions.size(); ++k) {
         if (positions[k] < 0)
