@@ -82,9 +82,9 @@ int main(int argc, char** argv) {
     QStringList names;
     for (int c = 0; c < ColumnCount; ++c)
         names << DefaultFieldDescr(c);
-    QList<int> positions;
+    QList<qint64> positions;
     for (int c = 0, p = 0; c < ColumnCount; ++c, p += 12)
-        positions << p + (c == 10 ? 60 : 0);
+        positions << p + (c >= colMessageID ? 60 : 0);
 
     measure("CSV", file("out.csv"), [&] { SaveToCSV(grid, file("out.csv"), false); });
     measure("ASCII", file("out.txt"), [&] { SaveToASCII(grid, file("out.txt"), false); });

@@ -371,6 +371,15 @@ void TfrmExport::showEvent(QShowEvent* event) {
 }
 
 bool TfrmExport::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lbxFormat && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
+        lbxFormat->selectedItems().isEmpty()) {
+        // The list makes its first row current, unselected, when it takes the focus; Down
+        // would step from there to the second format. With nothing chosen yet, Down chooses
+        // the first.
+        lbxFormat->setCurrentRow(0);
+        return true;
+    }
     if (watched == lbxFormat && event->type() == QEvent::KeyRelease)
         lbxFormatKeyUp();
     return QDialog::eventFilter(watched, event);
@@ -413,12 +422,14 @@ QStringList TfrmExport::fieldNames() const {
     return names;
 }
 
-QList<int> TfrmExport::positions() const {
-    QList<int> result;
-    result.reserve(vleFixed->RowCount() - 1);
-    for (int row = 1; row < vleFixed->RowCount(); ++row)
-        result.append(TextToIntegerOr(vleFixed->Cells(1, row), 0));
-    return result;
+QList<qint64> TfrmExport::positions() const {
+    QStringList titles;
+    QStringList texts;
+    for (int row = 1; row < vleFixed->RowCount(); ++row) {
+        titles.append(vleFixed->Cells(0, row));
+        texts.append(vleFixed->Cells(1, row));
+    }
+    return FixedPositionsFromText(titles, texts);
 }
 
 // --- format, file name and the Save rule ----------------------------------------------------
@@ -690,6 +701,8 @@ void TfrmExport::ExportFile(const WriterProgress& progress) {
         SaveToASCII(grid, fileName, append, progress);
         break;
     case fmtFixed:
+        // A start position that is no number or out of order stops the export here, before
+        // the file is touched.
         SaveToFixed(grid, fileName, positions(), progress);
         break;
     case fmtHTML:

@@ -40,7 +40,9 @@ public:
     void LoadOptionsFromGrid();
 
     // Writes the file named in the dialog with the writer of the selected format; nothing
-    // without a format. Writers raise EWriteError when the file cannot be written.
+    // without a format. Writers raise EWriteError when the file cannot be written. A Fixed
+    // start position that is not a whole number, is negative or is smaller than the one before
+    // it raises EVantreelError naming the column and the value, and nothing is written.
     void ExportFile(const WriterProgress& progress = {});
 
     const TAdvGridRTFIO& RTFIO() const { return AdvGridRTFIO; }
@@ -92,7 +94,7 @@ private:
     void applySaveRule();
     static void clearTable(TValueListEditor* table);
     QStringList fieldNames() const;
-    QList<int> positions() const;
+    QList<qint64> positions() const;
     void exportRTF(const QString& fileName, const WriterProgress& progress);
 
     const tyColums& FLocColumns;

@@ -2,6 +2,8 @@
 // option controls, the append rules and the dispatch to the writers.
 
 #include "platform/base/Errors.h"
+#include "platform/base/Regional.h"
+#include "platform/base/TextFile.h"
 #include "platform/controls/LabeledEdit.h"
 #include "platform/controls/ToggleSwitch.h"
 #include "platform/controls/UpDown.h"
@@ -9,6 +11,8 @@
 #include "platform/widgets/TAdvStringGrid.h"
 #include "settings/HTMLSettingsDialog.h"
 #include "settings/uExport.h"
+#include "viewer/logic/uLogReader.h"
+#include "viewer/logic/uSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -217,6 +221,14 @@ private Q_SLOTS:
     void writerFailureLeavesShowExport();
     void rtfShowInWord_data();
     void rtfShowInWord();
+
+    void firstDownChoosesCSV();
+    void escapeAndCloseWriteNothing_data();
+    void escapeAndCloseWriteNothing();
+    void fixedRefusesBadPositions_data();
+    void fixedRefusesBadPositions();
+    void fixedDefaultsAfterALongMessage();
+    void asciiLinesUpChineseSample();
 
 private:
     QTemporaryDir m_dir;
@@ -1019,6 +1031,256 @@ void tst_export::rtfShowInWord() {
 
     QVERIFY(QFile::exists(name));
     QCOMPARE(catcher.urls, show ? QList<QUrl>{QUrl::fromLocalFile(name)} : QList<QUrl>{});
+}
+
+// --- keyboard, closing and the mended writers -------------------------------------------------
+
+void tst_export::firstDownChoosesCSV() {
+    Fixture f;
+    TfrmExport dlg(f.view, f.columns);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    auto* list = child<QListWidget>(&dlg, "lbxFormat");
+    list->setFocus(Qt::TabFocusReason); // the list makes its first row current on focus
+    QVERIFY(list->hasFocus());
+    auto* pages = child<QTabWidget>(&dlg, "PageControl");
+
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedItems().constFirst()->text(), QStringLiteral("CSV"));
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tshCSV"));
+    // From there the keys move as usual.
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->selectedItems().constFirst()->text(), QStringLiteral("XML"));
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tshXML"));
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(list->selectedItems().constFirst()->text(), QStringLiteral("CSV"));
+}
+
+void tst_export::escapeAndCloseWriteNothing_data() {
+    QTest::addColumn<bool>("escape"); // false: the window's close button
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("exists");
+    const char* formats[] = {"CSV", "XML", "ASCII", "Fixed", "HTML", "RTF"};
+    for (const bool escape : {true, false}) {
+        for (int format = 0; format < 6; ++format) {
+            const bool exists = format % 2 == 0;
+            QTest::addRow("%s, %s, %s", escape ? "Escape" : "close button", formats[format],
+                          exists ? "file there" : "no file")
+                << escape << format << exists;
+        }
+    }
+}
+
+// With a format, a file name and Save enabled, leaving by Escape or the close button writes
+// nothing and calls no writer.
+void tst_export::escapeAndCloseWriteNothing() {
+    QFETCH(bool, escape);
+    QFETCH(int, format);
+    QFETCH(bool, exists);
+    const QString name = m_dir.filePath(QStringLiteral("left-%1-%2.out").arg(escape).arg(format));
+    const QByteArray sentinel("SENTINEL LINE\n");
+    QFile::remove(name);
+    if (exists)
+        writeFile(name, sentinel);
+
+    Fixture f;
+    bool saveWasEnabled = false;
+    ModalWatcher<TfrmExport> handled([&](TfrmExport* dlg) {
+        selectFormat(dlg, format);
+        chooseFile(dlg, name);
+        child<TToggleSwitch>(dlg, "tsReplaceAppend")->SetState(tssOn);
+        saveWasEnabled = child<QPushButton>(dlg, "bbtSave")->isEnabled();
+        if (escape)
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        else
+            dlg->close();
+    });
+    bool progressed = false;
+    ShowExport(&f.view, f.columns, nullptr, [&](int, int) { progressed = true; });
+    QVERIFY(handled.handled());
+    QVERIFY(saveWasEnabled);
+    QVERIFY(!progressed);
+    QCOMPARE(QFile::exists(name), exists);
+    if (exists)
+        QCOMPARE(readAll(name), sentinel);
+}
+
+void tst_export::fixedRefusesBadPositions_data() {
+    QTest::addColumn<int>("row"); // the row of the Fixed table edited
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    // Every column is 6 wide, so the table holds 0, 6, 12, 18, ...
+    const QString title3 = DefaultColumnTitle(2);
+    QTest::newRow("letters") << 3 << "abc"
+                             << QStringLiteral("The start position \"abc\" of the column \"%1\" "
+                                               "is not a whole number. Nothing was exported.")
+                                    .arg(title3);
+    QTest::newRow("emptied") << 3 << ""
+                             << QStringLiteral("The start position \"\" of the column \"%1\" is "
+                                               "not a whole number.")
+                                    .arg(title3);
+    QTest::newRow("negative") << 1 << "-4"
+                              << QStringLiteral("The start position -4 of the column \"%1\" is "
+                                                "negative.")
+                                     .arg(DefaultColumnTitle(0));
+    QTest::newRow("smaller than the one before")
+        << 4 << "11"
+        << QStringLiteral("The start position 11 of the column \"%1\" is smaller than 12, the "
+                          "start position of the column \"%2\" before it.")
+               .arg(DefaultColumnTitle(3), title3);
+}
+
+// A start position that would silently drop or shift a column stops the export before
+// anything is written, with a message that names the column and the value.
+void tst_export::fixedRefusesBadPositions() {
+    QFETCH(int, row);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QTemporaryDir dir; // nothing but the old file in it, before and after
+    const QString name = dir.filePath(QStringLiteral("refused.txt"));
+    const QByteArray sentinel("SENTINEL LINE\n");
+    writeFile(name, sentinel);
+
+    Fixture f;
+    ModalWatcher<TfrmExport> handled([&](TfrmExport* dlg) {
+        fileNameEdit(dlg)->setText(name);
+        selectFormat(dlg, 3); // applies the Save rule to the name typed
+        child<TValueListEditor>(dlg, "vleFixed")->SetCells(1, row, value);
+        child<QPushButton>(dlg, "bbtSave")->click();
+    });
+    bool progressed = false;
+    QString shown;
+    try {
+        ShowExport(&f.view, f.columns, nullptr, [&](int, int) { progressed = true; });
+    } catch (const EVantreelError& e) {
+        shown = e.message();
+    }
+    QVERIFY(handled.handled());
+    QVERIFY2(shown.startsWith(message), qPrintable(shown));
+    QVERIFY(!progressed);
+    QCOMPARE(readAll(name), sentinel);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("refused.txt")});
+}
+
+// A message of 70,000 characters puts the dialog's own start positions beyond 65,535; they
+// are taken as they are.
+void tst_export::fixedDefaultsAfterALongMessage() {
+    Fixture f(1);
+    const QString longText(70000, u'x');
+    f.view.Grid().SetCells(colMessageText, 1, longText);
+    f.columns[colMessageText].TextMaxtWidth = static_cast<int>(longText.size());
+    const QString name = m_dir.filePath(QStringLiteral("long.txt"));
+
+    TfrmExport dlg(f.view, f.columns);
+    fileNameEdit(&dlg)->setText(name);
+    selectFormat(&dlg, 3);
+    const QString after = child<TValueListEditor>(&dlg, "vleFixed")->Cells(1, colMessageID + 1);
+    QCOMPARE(after, QString::number(6 * colMessageText + 70000));
+    dlg.ExportFile();
+
+    const QStringList lines = QString::fromUtf8(readAll(name)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 3); // title, the message, and the empty rest after the last CR LF
+    QCOMPARE(lines[1].indexOf(longText), 6 * colMessageText);
+    QCOMPARE(lines[1].indexOf(QStringLiteral("r1c10")), 6 * colMessageText + 70000);
+}
+
+namespace {
+
+// Display columns by the classic terminal table of wide characters, kept independent of the
+// program's own table: enough for the Chinese sample's ideographs and punctuation.
+int testWidth(char32_t cp) {
+    const bool wide = (cp >= 0x1100 && cp <= 0x115F) ||
+                      (cp >= 0x2E80 && cp <= 0xA4CF && cp != 0x303F) ||
+                      (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+                      (cp >= 0xFE30 && cp <= 0xFE6F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+                      (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
+    return wide ? 2 : 1;
+}
+
+int testWidth(QStringView text) {
+    int width = 0;
+    for (const char32_t cp : text.toUcs4())
+        width += testWidth(cp);
+    return width;
+}
+
+} // namespace
+
+// The Chinese sample read as the viewer reads it and exported as ASCII: every column starts at
+// the same display column on every line, one blank after the widest text above or below it.
+void tst_export::asciiLinesUpChineseSample() {
+    Regional::Instance().SetShortDateFormat(QStringLiteral("dd.MM.yyyy"));
+    Regional::Instance().SetLongTimeFormat(QStringLiteral("HH:mm:ss"));
+    const QString ini = m_dir.filePath(QStringLiteral("no-settings.ini"));
+    Fixture f(0);
+    StringGrid& grid = f.view.Grid();
+    grid.ClearAll();
+    grid.SetRowCount(1);
+    grid.SetFixedRows(0);
+    SetDefaultFieldDescr(f.columns);
+    InitColumns(ini, f.columns, false);
+    TLogReaderHost host;
+    host.ReadHeaderLabel = [&](const QString& language) { return ReadHeaderLabel(ini, language); };
+    host.LoadLabels = [&](const QString& language, TLabels& labels) {
+        LoadLabels(ini, language, labels);
+    };
+    TLogReader reader(grid, f.columns, host);
+    QCOMPARE(
+        reader.Run(TextLines::LoadFromFile(QStringLiteral(VT_SOURCE_DIR "/samples/chinese.txt"))),
+        TLogReader::Result::Loaded);
+    QCOMPARE(reader.Langue(), QStringLiteral("Chinese"));
+    QVERIFY(grid.RowCount() > 5);
+
+    const QString name = m_dir.filePath(QStringLiteral("chinese.txt"));
+    TfrmExport dlg(f.view, f.columns);
+    fileNameEdit(&dlg)->setText(name);
+    selectFormat(&dlg, 2);
+    dlg.ExportFile();
+    QStringList lines = QString::fromUtf8(readAll(name)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.size(), grid.RowCount()); // no cell of the sample holds a line break
+
+    // Where each cell starts, in display columns, found from the left of its line.
+    const int cols = grid.ColCount();
+    QList<int> widest(cols, 0);
+    QList<QList<int>> starts(lines.size(), QList<int>(cols, -1));
+    int wideCells = 0;
+    for (int row = 0; row < lines.size(); ++row) {
+        const QString& line = lines[row];
+        QVERIFY2(!line.endsWith(u' '), qPrintable(line));
+        qsizetype from = 0;
+        for (int col = 0; col < cols; ++col) {
+            const QString cell = grid.Cells(col, row);
+            widest[col] = std::max(widest[col], testWidth(cell));
+            if (testWidth(cell) != cell.size())
+                ++wideCells;
+            if (cell.isEmpty())
+                continue;
+            const qsizetype at = line.indexOf(cell, from);
+            QVERIFY2(at >= 0,
+                     qPrintable(QStringLiteral("row %1 col %2: %3").arg(row).arg(col).arg(line)));
+            starts[row][col] = testWidth(QStringView(line).first(at));
+            from = at + cell.size();
+        }
+    }
+    QVERIFY2(wideCells > 10, "the sample should hold Chinese texts");
+
+    int expected = 0;
+    for (int col = 0; col < cols; ++col) {
+        for (int row = 0; row < lines.size(); ++row) {
+            if (starts[row][col] >= 0)
+                QVERIFY2(starts[row][col] == expected,
+                         qPrintable(QStringLiteral("row %1, column %2 starts at %3, not %4: %5")
+                                        .arg(row)
+                                        .arg(col)
+                                        .arg(starts[row][col])
+                                        .arg(expected)
+                                        .arg(lines[row])));
+        }
+        expected += widest[col] + 1;
+    }
 }
 
 QTEST_MAIN(tst_export)

@@ -16,6 +16,17 @@ QString lineFeeds(QString s) {
     return s;
 }
 
+// A cell text as the HTML export shows it: the control characters that HTML forbids replaced.
+QString shownText(const QString& s) {
+    QString out = lineFeeds(s);
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7F && u <= 0x9F))
+            c = QChar(0xFFFD);
+    }
+    return out;
+}
+
 QStringList styleParts(const QJsonObject& cell) {
     return cell["attrs"].toObject()["style"].toString().split(u';', Qt::SkipEmptyParts);
 }
@@ -28,6 +39,7 @@ private Q_SLOTS:
     void documentReadBack_data();
     void documentReadBack();
     void prefixAndSuffixAsGiven();
+    void controlCharactersReplaced();
     void appendBeforeClosingBody_data();
     void appendBeforeClosingBody();
     void appendWithNothingToAppendTo_data();
@@ -60,7 +72,7 @@ void TestHtmlWriter::checkTable(const QJsonObject& table, bool colors) {
         for (int k = 0; k < cells.size(); ++k) {
             const QJsonObject cell = cells[k].toObject();
             QCOMPARE(cell["tag"].toString(), i == 0 ? QStringLiteral("th") : QStringLiteral("td"));
-            QCOMPARE(cell["text"].toString(), lineFeeds(rows[i][k]));
+            QCOMPARE(cell["text"].toString(), shownText(rows[i][k]));
             if (!colors)
                 QVERIFY(!cell["attrs"].toObject().contains("style"));
         }
@@ -137,6 +149,55 @@ void TestHtmlWriter::prefixAndSuffixAsGiven() {
     QVERIFY(prefix < table);
     QVERIFY(tableEnd < suffix);
     QVERIFY(suffix < bytes.indexOf("</body>"));
+}
+
+// NUL and the other control characters but tab, line feed and carriage return are not allowed
+// in HTML, not even as references; they become U+FFFD in texts, tooltips and the title.
+void TestHtmlWriter::controlCharactersReplaced() {
+    if (!wt::HavePython())
+        QSKIP("/usr/bin/python3 is missing");
+    QString controls;
+    for (char16_t c = 0; c < 0x20; ++c)
+        controls += QChar(c);
+    controls += QChar(0x7F);
+    controls += QChar(0x85);
+    controls += QChar(0x9F);
+    const QString text = QStringLiteral("<") + controls + QStringLiteral("\u00A0\u00E9>");
+    const QString cleaned = QStringLiteral("<") + QString(9, QChar(0xFFFD)) +
+                            QStringLiteral("\t\n") + QString(2, QChar(0xFFFD)) +
+                            QStringLiteral("\n") + QString(18 + 3, QChar(0xFFFD)) +
+                            QStringLiteral("\u00A0\u00E9>");
+
+    auto grid = std::make_unique<StringGrid>(2);
+    grid->SetRowCount(2);
+    grid->SetCells(0, 0, QStringLiteral("Title") + controls.left(2));
+    grid->SetCells(1, 0, QStringLiteral("plain"));
+    grid->SetCells(0, 1, text);
+    grid->SetCells(1, 1, QStringLiteral("tab\there"));
+    grid->SetFixedRows(1);
+    grid->AddComment(1, 1, QStringLiteral("tip") + controls);
+    grid->Options.HTMLSettings.Title = QStringLiteral("doc") + QChar(0x1B);
+    const QString path = m_dir.filePath(QStringLiteral("controls.html"));
+    SaveToHTML(*grid, path, false);
+
+    const QString written = QString::fromUtf8(wt::ReadAll(path));
+    for (const QChar c : written) {
+        const char16_t u = c.unicode();
+        QVERIFY2(
+            !((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7F && u <= 0x9F)),
+            qPrintable(QStringLiteral("U+%1 written").arg(int(u), 4, 16, QLatin1Char('0'))));
+    }
+    const QJsonObject r = read(path);
+    QCOMPARE(r["title"].toString(), QStringLiteral("doc\uFFFD"));
+    const QJsonArray rows = r["tables"].toArray()[0].toObject()["rows"].toArray();
+    QCOMPARE(rows[0].toArray()[0].toObject()["text"].toString(),
+             QStringLiteral("Title\uFFFD\uFFFD"));
+    QCOMPARE(rows[1].toArray()[0].toObject()["text"].toString(), cleaned);
+    QCOMPARE(rows[1].toArray()[1].toObject()["text"].toString(), QStringLiteral("tab\there"));
+    // In an attribute CR and LF stay what they are.
+    QCOMPARE(rows[1].toArray()[1].toObject()["attrs"].toObject()["title"].toString(),
+             QStringLiteral("tip") + QString(9, QChar(0xFFFD)) + QStringLiteral("\t\n") +
+                 QString(2, QChar(0xFFFD)) + QStringLiteral("\r") + QString(18 + 3, QChar(0xFFFD)));
 }
 
 void TestHtmlWriter::appendBeforeClosingBody_data() {

@@ -1,5 +1,6 @@
 #include "platform/writers/GridWriters.h"
 
+#include "platform/writers/TextWidth.h"
 #include "platform/writers/WriterSupport.h"
 
 #include <QFileInfo>
@@ -10,18 +11,12 @@ using namespace writers;
 
 namespace {
 
+// Columns line up by what a fixed-pitch font shows: a Chinese character takes two columns and
+// a combining accent none, so widths are display widths, not code units.
 qsizetype longestLine(QStringView text) {
     qsizetype longest = 0;
-    qsizetype run = 0;
-    for (const QChar c : text) {
-        if (IsLineBreak(c)) {
-            longest = std::max(longest, run);
-            run = 0;
-        } else {
-            ++run;
-        }
-    }
-    return std::max(longest, run);
+    ForEachLine(text, [&](QStringView line) { longest = std::max(longest, DisplayWidth(line)); });
+    return longest;
 }
 
 bool hasLineBreak(QStringView text) {
@@ -42,7 +37,7 @@ public:
             m_pending = 0;
             m_out.WriteUtf8(text);
         }
-        m_pending += m_widths[k] - text.size();
+        m_pending += m_widths[k] - DisplayWidth(text);
     }
     void End() {
         m_out.Write("\r\n");

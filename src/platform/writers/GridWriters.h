@@ -19,8 +19,15 @@ void SaveToCSV(const StringGrid& grid, const QString& fileName, bool append,
                const WriterProgress& progress = {});
 void SaveToASCII(const StringGrid& grid, const QString& fileName, bool append,
                  const WriterProgress& progress = {});
-void SaveToFixed(const StringGrid& grid, const QString& fileName, const QList<int>& positions,
+// positions: the start of each exported column's field, in characters from the start of the
+// line (a surrogate pair is one character). A start that is negative or before the previous
+// one raises EVantreelError naming the column and the value, before the file is touched.
+void SaveToFixed(const StringGrid& grid, const QString& fileName, const QList<qint64>& positions,
                  const WriterProgress& progress = {});
+// The start positions typed for the exported columns named by titles: each a whole number, none
+// negative, none smaller than the one before it. The first one that is not raises
+// EVantreelError naming the column and the text.
+QList<qint64> FixedPositionsFromText(const QStringList& titles, const QStringList& texts);
 void SaveToHTML(const StringGrid& grid, const QString& fileName, bool append,
                 const WriterProgress& progress = {});
 void SaveToXML(const StringGrid& grid, const QString& fileName, const QString& listDescr,

@@ -13,8 +13,15 @@ using namespace writers;
 
 namespace {
 
+// Control characters other than tab, line feed and carriage return are not allowed in an HTML
+// document, not even as character references; a report line can carry them all the same.
+bool isForbiddenControl(char16_t c) {
+    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7F && c <= 0x9F);
+}
+
 // Text with & < > " as entities. In element content line breaks become <br>; in an attribute
-// they stay line breaks (as character references) so a tooltip keeps its lines.
+// they stay line breaks (as character references) so a tooltip keeps its lines. A control
+// character that HTML does not allow becomes U+FFFD, so the file stays valid.
 void writeEscaped(OutputFile& out, QStringView text, bool attribute) {
     const qsizetype n = text.size();
     qsizetype start = 0;
@@ -44,7 +51,10 @@ void writeEscaped(OutputFile& out, QStringView text, bool attribute) {
                 entity = "<br>";
             break;
         default:
-            continue;
+            if (!isForbiddenControl(c))
+                continue;
+            entity = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
+            break;
         }
         out.WriteUtf8(text.sliced(start, i - start));
         out.Write(QByteArrayView(entity, static_cast<qsizetype>(std::strlen(entity))));
