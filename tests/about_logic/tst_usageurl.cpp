@@ -2,6 +2,8 @@
 
 #include "about/logic/uUsageUrl.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QtTest>
@@ -50,12 +52,26 @@ private Q_SLOTS:
                  QStringLiteral("https://prog.example/vantreel"));
     }
 
-    // A default build names only reserved hosts, which never reach a real third party.
+    // The build's defaults name only reserved hosts, which never reach a real third party. The
+    // defaults are read from the build script itself, so a distributor's build that sets real
+    // hosts still passes.
     void defaultHostsAreReserved() {
-        for (const QString& host :
-             {QStringLiteral(VANTREEL_WEB_HOST), QStringLiteral(VANTREEL_PROGRAMS_HOST)}) {
-            QVERIFY2(host.endsWith(QLatin1String(".example")), qPrintable(host));
+        QFile script(QStringLiteral(VT_SOURCE_DIR "/CMakeLists.txt"));
+        QVERIFY(script.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString text = QString::fromUtf8(script.readAll());
+        const QRegularExpression cacheHost(
+            QStringLiteral("set\\((VANTREEL_\\w+_HOST)\\s+\"([^\"]*)\"\\s+CACHE"));
+        QStringList seen;
+        for (auto it = cacheHost.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            seen << m.captured(1);
+            QVERIFY2(m.captured(2).endsWith(QLatin1String(".example")),
+                     qPrintable(m.captured(1) + QLatin1String(" = ") + m.captured(2)));
         }
+        QVERIFY2(seen.contains(QStringLiteral("VANTREEL_WEB_HOST")) &&
+                     seen.contains(QStringLiteral("VANTREEL_PROGRAMS_HOST")) &&
+                     seen.contains(QStringLiteral("VANTREEL_PAYMENT_HOST")),
+                 qPrintable(seen.join(QLatin1Char(' '))));
         QCOMPARE(DefaultUsageSiteBase(), QStringLiteral("https://" VANTREEL_WEB_HOST));
     }
 };
