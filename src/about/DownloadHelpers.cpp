@@ -46,14 +46,17 @@ bool IsLoopbackHost(const QString& host) {
 }
 
 // https anywhere; http only to this machine's loopback, which is what the tests serve from.
-// Names under .invalid never resolve (RFC 6761), so they are refused without a lookup that
-// would only leave the machine to be told so.
+// Names under .invalid and .example never designate a real host (RFC 6761, RFC 2606), so they
+// are refused without a lookup that would only leave the machine to be told so. The build's
+// default hosts are such names: a build made without real hosts sends nothing at all.
 bool IsAllowedUrl(const QUrl& url) {
     if (!url.isValid() || url.host().isEmpty())
         return false;
     const QString host = url.host().toLower();
-    if (host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid")))
-        return false;
+    for (const QLatin1String reserved : {QLatin1String("invalid"), QLatin1String("example")}) {
+        if (host == reserved || host.endsWith(QLatin1Char('.') + reserved))
+            return false;
+    }
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("https"))
         return true;

@@ -151,6 +151,25 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(dest()), QByteArray("hello, world\n"));
     }
 
+    // The reserved names of a default build are never asked for at all. The loopback server
+    // stands in as the https proxy, so every attempt shows there as a CONNECT and none leaves
+    // the machine; an ordinary name shows that an attempt would be seen.
+    void reservedHostsAreNeverTried() {
+        const QByteArray old = qgetenv("https_proxy");
+        qputenv("https_proxy", m_server.url(QStringLiteral("/")).toEncoded());
+        const int before = m_server.requestTargets().size();
+        const bool reserved =
+            DownloadFile(QStringLiteral("https://vantreel.example/vantreel.INF"), dest());
+        const int afterReserved = m_server.requestTargets().size();
+        const bool ordinary = DownloadFile(QStringLiteral("https://elsewhere.test/x"), dest());
+        qputenv("https_proxy", old);
+        QVERIFY(!reserved);
+        QVERIFY(!ordinary);
+        QCOMPARE(afterReserved, before);
+        QCOMPARE(m_server.requestTargets().mid(before),
+                 QStringList{QStringLiteral("elsewhere.test:443")});
+    }
+
     // A failed download keeps an older file of that name untouched; a good one replaces it.
     void existingDestination() {
         {
