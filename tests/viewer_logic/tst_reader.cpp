@@ -240,6 +240,17 @@ private Q_SLOTS:
                                   QStringLiteral("|2|E|Second|ID|002|")})
             << "'never' is not a valid date" << 2 << QStringList{QStringLiteral("c 9,1=a")};
 
+        QTest::newRow("runs of empty lines between and after the records")
+            << QString()
+            << report(QStringList{QString(), QString()} + logHeader(QStringLiteral("1")) +
+                      QStringList{QString(), QStringLiteral("|1|E|First|ID|001|"),
+                                  QStringLiteral("| | | more | | |"), QString(), QString(),
+                                  QString(), QStringLiteral("Log number          2"), QString(),
+                                  QStringLiteral("|2|S|Second|ID|002|"), QString(), QString()})
+            << "loaded" << 3
+            << QStringList{QStringLiteral("c 9,1=more"), QStringLiteral("0,2=2"),
+                           QStringLiteral("9,2=Second"), QStringLiteral("c 9,2=")};
+
         QTest::newRow("header fields carry over to a log that lacks them")
             << QString()
             << report(logHeader(QStringLiteral("1")) +

@@ -159,6 +159,8 @@ int MatchLabel(QStringView line, const TLabels& labels) {
                               &labels.SubObject, &labels.DateTimeUser};
     int best = -1;
     qsizetype bestLength = 0;
+    if (line.isEmpty())
+        return best;
     for (int i = 0; i < 5; ++i) {
         const QString& label = *texts[i];
         if (label.size() > bestLength && line.startsWith(label)) {
@@ -284,6 +286,10 @@ TLogReader::Result TLogReader::Run(const TextLines& lines) {
         }
         if (haveAgain)
             continue; // the line that ended the run reports itself once handled
+        // An empty line matches no rule, nor do those after it: a report may end in millions
+        // of them. (Get() counts from 0, so index n is the line after this one.)
+        if (view.isEmpty())
+            n += lines.EmptyLinesFrom(n);
         if (!handled(n))
             return Result::Aborted;
     }
