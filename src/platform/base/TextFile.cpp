@@ -247,12 +247,24 @@ void TextLines::index() {
     m_lfFrom = m_crFrom = 0;
     m_lf = m_cr = -1;
 
+    const char* p = m_bytes.constData();
     qsizetype pos = m_bodyStart;
     qsizetype textEnd = 0, next = 0;
     while (pos < m_end) {
         if ((m_count & kMarkMask) == 0)
             m_marks.push_back(pos);
         ++m_count;
+        if (!wide() && p[pos] == '\n') {
+            // Runs of empty lines are counted byte by byte, without a call a line.
+            ++pos;
+            while (pos < m_end && p[pos] == '\n') {
+                if ((m_count & kMarkMask) == 0)
+                    m_marks.push_back(pos);
+                ++m_count;
+                ++pos;
+            }
+            continue;
+        }
         span(pos, textEnd, next);
         pos = next;
     }
@@ -294,6 +306,15 @@ int TextLines::EmptyLinesFrom(int i) const {
     if (to != pos)
         return 0;
     int k = 1;
+    if (!wide()) {
+        // Runs of LF-only empty lines without a call a line.
+        const char* p = m_bytes.constData();
+        while (i + k < Count() && p[next] == '\n') {
+            pos = next;
+            ++next;
+            ++k;
+        }
+    }
     while (i + k < Count()) {
         qsizetype to2 = 0, next2 = 0;
         span(next, to2, next2);
