@@ -96,6 +96,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
 }
 
 TfrmMain::~TfrmMain() {
+    // The grid outlives this part of the window: QWidget's destructor hides it, and its header
+    // may still ask for the looks of its cells then.
+    StringGrid& g = AdvStringGrid->Grid();
+    g.OnGetCellColor = nullptr;
+    g.OnGetAlignment = nullptr;
     if (frmMain == this)
         frmMain = nullptr;
 }
