@@ -113,16 +113,6 @@ void StringGrid::ReserveRows(int rows) {
         m_cellBlocks.reserve(static_cast<std::size_t>(blockOf(rows - 1)) + 1);
 }
 
-StringGrid::Cell* StringGrid::rowCells(int row) {
-    return m_cellBlocks[static_cast<std::size_t>(blockOf(row))].get() +
-           static_cast<std::size_t>(row & (kBlockRows - 1)) * m_colCount;
-}
-
-const StringGrid::Cell* StringGrid::rowCells(int row) const {
-    return m_cellBlocks[static_cast<std::size_t>(blockOf(row))].get() +
-           static_cast<std::size_t>(row & (kBlockRows - 1)) * m_colCount;
-}
-
 void StringGrid::resizeCells(int oldRows, int newRows) {
     const std::size_t blocks = newRows > 0 ? static_cast<std::size_t>(blockOf(newRows - 1)) + 1 : 0;
     if (newRows < oldRows) {

@@ -125,9 +125,15 @@ private:
     static constexpr int kBlockBits = 12;
     static constexpr int kBlockRows = 1 << kBlockBits;
     static int blockOf(int row) { return row >> kBlockBits; }
-    // The cells of one row (row within the row count).
-    Cell* rowCells(int row);
-    const Cell* rowCells(int row) const;
+    // The cells of one row (row within the row count). Inline: every cell access comes here.
+    Cell* rowCells(int row) {
+        return m_cellBlocks[static_cast<std::size_t>(blockOf(row))].get() +
+               static_cast<std::size_t>(row & (kBlockRows - 1)) * m_colCount;
+    }
+    const Cell* rowCells(int row) const {
+        return m_cellBlocks[static_cast<std::size_t>(blockOf(row))].get() +
+               static_cast<std::size_t>(row & (kBlockRows - 1)) * m_colCount;
+    }
     void resizeCells(int oldRows, int newRows);
     const Cell* cellAt(int col, int row) const;
     void store(int col, int row, QStringView text, CellKind kind);

@@ -163,7 +163,9 @@ int MatchLabel(QStringView line, const TLabels& labels) {
         return best;
     for (int i = 0; i < 5; ++i) {
         const QString& label = *texts[i];
-        if (label.size() > bestLength && line.startsWith(label)) {
+        // The first character sorts out most lines before a call is made.
+        if (label.size() > bestLength && line.size() >= label.size() && line[0] == label[0] &&
+            line.startsWith(label)) {
             best = i;
             bestLength = label.size();
         }
