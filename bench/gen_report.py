@@ -680,6 +680,16 @@ def generate(args, out):
         if len(lines) >= 50000:
             flush()
     flush()
+    # Empty lines after the last log, written in large pieces: hundreds of millions of them
+    # are a test of memory that follows the rows, not the lines.
+    blank = eol.encode(codec)
+    left = args.blank_lines
+    while left > 0:
+        n = min(left, 1 << 20)
+        out.write(blank * n)
+        counts["lines"] += n
+        counts["bytes"] += n * len(blank)
+        left -= n
     return counts["lines"], counts["bytes"], args.messages, logs, comments
 
 
@@ -696,6 +706,8 @@ def parse_args(argv):
                         help="messages in each log; the last log takes the rest (default 20)")
     parser.add_argument("--encoding", type=str.lower, choices=tuple(ENCODINGS), default="utf-8")
     parser.add_argument("--line-end", type=str.lower, choices=tuple(LINE_ENDS), default="lf")
+    parser.add_argument("--blank-lines", type=int, default=0, metavar="N",
+                        help="empty lines appended after the last log (default 0)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("-o", "--output", required=True, metavar="FILE")
     args = parser.parse_args(argv)
@@ -703,6 +715,8 @@ def parse_args(argv):
         parser.error("--messages must not be negative")
     if args.messages_per_log < 1:
         parser.error("--messages-per-log must be at least 1")
+    if args.blank_lines < 0:
+        parser.error("--blank-lines must not be negative")
     if not 0.0 <= args.continuation_ratio <= 1.0:
         parser.error("--continuation-ratio must lie between 0 and 1")
     return args

@@ -32,6 +32,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <ctime>
+#include <new>
+
 TfrmMain* frmMain = nullptr;
 
 // The icons are linked in from a static library, whose resources need registering by hand.
@@ -42,6 +45,24 @@ static void InitResources() {
 namespace {
 
 constexpr int kPumpIntervalMs = 30;
+
+// A monotonic clock in milliseconds that is read after every line of a report. The coarse
+// clock costs a few nanoseconds a read against some tens for the precise one, which on a report
+// of millions of short lines was a third of the load; its few milliseconds of grain are nothing
+// against the pump interval.
+qint64 CoarseMilliseconds() {
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec ts{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0)
+        return static_cast<qint64>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+#endif
+    static const QElapsedTimer since = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return since.elapsed();
+}
 
 // Restores the cursor however the operation ends, or earlier through Release().
 class WaitCursor {
@@ -80,8 +101,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
 }
 
 TfrmMain::~TfrmMain() {
-    // Destroying a shown window hides its children, and a repaint then would call back into
-    // the half-destroyed window: the grid asks nobody once the window goes.
+    // The grid outlives this part of the window: QWidget's destructor hides it, and its header
+    // may still ask for the looks of its cells then.
     StringGrid& g = AdvStringGrid->Grid();
     g.OnGetCellColor = nullptr;
     g.OnGetAlignment = nullptr;
@@ -95,10 +116,7 @@ QPushButton* TfrmMain::makeButton(const QString& name, const QString& caption, c
     auto* b = new QPushButton(caption, pnlBottom);
     b->setObjectName(name);
     b->setIcon(QIcon::fromTheme(theme, QIcon(fallback)));
-    b->setFixedHeight(25);
-    b->setMinimumWidth(width);
-    if (caption.isEmpty())
-        b->setFixedWidth(std::max(width, 25));
+    b->setFixedSize(width, 25);
     b->setAccessibleName(accessibleName);
     b->setToolTip(accessibleName);
     // Enter on a focused button runs that button, as everywhere else; only when no button has
@@ -224,15 +242,15 @@ void TfrmMain::buildWindow() {
     main->addWidget(pnlClient, 1);
     main->addWidget(pnlBottom);
 
-    // Tab order of the command bar.
+    // Tab order: the command bar first, in the order its users know, then the pages.
     setTabOrder(bbtAbout, bbtOpen);
     setTabOrder(bbtOpen, bbtColumns);
     setTabOrder(bbtColumns, bbtFind);
     setTabOrder(bbtFind, bbtExcelExport);
     setTabOrder(bbtExcelExport, bbtClose);
-    setTabOrder(bbtClose, PageControl);
-    setTabOrder(PageControl, bbtExport);
+    setTabOrder(bbtClose, bbtExport);
     setTabOrder(bbtExport, bbtConfig);
+    setTabOrder(bbtConfig, PageControl);
 
     // The components that live as long as the window.
     AdvGridFindDialog = new TAdvGridFindDialog(this);
@@ -378,7 +396,7 @@ bool TfrmMain::startOperation() {
         return false;
     m_loading = true;
     m_closeRequested = false;
-    m_pumpTimer.start();
+    m_pumpStart = CoarseMilliseconds();
     // Searching or filtering the grid while it is filled or written would work on rows that
     // are about to change.
     AdvGridFindDialog->setEnabled(false);
@@ -395,12 +413,12 @@ void TfrmMain::endOperation() {
 }
 
 bool TfrmMain::keepResponsive(int position) {
-    if (m_pumpTimer.elapsed() < kPumpIntervalMs)
+    if (CoarseMilliseconds() - m_pumpStart < kPumpIntervalMs)
         return !m_closeRequested;
     ProgressBar->setValue(position);
     flushHeaderLines();
     QCoreApplication::processEvents();
-    m_pumpTimer.restart();
+    m_pumpStart = CoarseMilliseconds();
     return !m_closeRequested;
 }
 
@@ -468,6 +486,7 @@ void TfrmMain::OpenFile(const QString& fileName) {
     grid.SetRowCount(1);
     memHeader->clear();
     m_pendingHeader.clear();
+    m_headerLines.clear();
     AdvGridFilterPanel->ResetActiveFilter();
     AdvGridFilterPanel->SetGrid(nullptr);
     FLangue.clear();
@@ -477,7 +496,8 @@ void TfrmMain::OpenFile(const QString& fileName) {
     bool recognised = true;
     try {
         const TextLines lines = TextLines::LoadFromFile(fileName);
-        grid.ReserveRows(lines.Count() + 1);
+        // No rows are reserved by the line count: a report of a few messages and millions of
+        // blank lines would reserve grid memory for every line. The grid grows by blocks.
         ProgressBar->setMaximum(std::max(1, lines.Count()));
         ProgressBar->setMinimum(0);
         ProgressBar->setValue(0);
@@ -493,11 +513,21 @@ void TfrmMain::OpenFile(const QString& fileName) {
             labels = {F_ID_LOG_NUMBER, F_ID_EXTERNAL_ID, F_ID_OBJECT, F_ID_SUB_OBJECT,
                       F_ID_DATE_TIME_USER};
         };
-        host.AddHeaderLine = [this](const QString& line) { m_pendingHeader.append(line); };
+        host.AddHeaderLine = [this](const QString& line) {
+            m_headerLines.append(line);
+            // The tab shows a long line cut as the grid shows a long cell: laying out a line
+            // of megabytes would freeze the window at every repaint.
+            m_pendingHeader.append(GridModel::ShownText(line));
+        };
         host.LineHandled = [this](int n) { return keepResponsive(n); };
 
         TLogReader reader(grid, FColumns, std::move(host));
         recognised = reader.Run(lines) != TLogReader::Result::Unrecognised;
+    } catch (const std::bad_alloc&) {
+        // The text and the reader's work are gone by now, which leaves room to say so.
+        finishLoad();
+        UpdateButtons();
+        throw EVantreelError(QStringLiteral("Not enough memory to open \"%1\".").arg(fileName));
     } catch (...) {
         // The load ends here; the rows read so far stay and the window leaves the loading
         // state before the error is shown.
@@ -652,8 +682,9 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 void TfrmMain::keyPressEvent(QKeyEvent* event) {
     // Open is the default command: Enter runs it wherever the focus is, unless the focused
     // control uses the key itself.
+    // The keypad's Enter carries the keypad modifier and is the same key to the user.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (bbtOpen->isEnabled()) {
             bbtOpen->click();
             event->accept();

@@ -39,6 +39,8 @@ public:
     const QString& Langue() const { return FLangue; }
     TAdvStringGrid* Grid() const { return AdvStringGrid; }
     bool IsLoading() const { return m_loading; }
+    // The report's header block as read, each line whole; the Header tab shows long lines cut.
+    const QStringList& HeaderLines() const { return m_headerLines; }
 
     // The Open command after its file dialog: loads a report into the grid.
     void OpenFile(const QString& fileName);
@@ -121,8 +123,9 @@ private:
     bool m_shownOnce = false;
     bool m_loading = false;
     bool m_closeRequested = false;
-    QElapsedTimer m_pumpTimer;
+    qint64 m_pumpStart = 0; // when pending events last ran, on a coarse clock (ms)
     QStringList m_pendingHeader;
+    QStringList m_headerLines;
     QString m_lastOpenFolder;
     QString m_lastExcelFile;
 };

@@ -65,6 +65,8 @@ private Q_SLOTS:
     void splitting_data();
     void splitting();
     void splittingAtEveryOffset();
+    void readingInAnyOrder_data();
+    void readingInAnyOrder();
     void loadFromFile();
     void openErrors_data();
     void openErrors();
@@ -225,6 +227,53 @@ void TestTextFile::splittingAtEveryOffset() {
             const TextLines t = TextLines::FromBytes(bytes);
             QCOMPARE(allLines(t), referenceSplit(bytes));
         }
+    }
+}
+
+void TestTextFile::readingInAnyOrder_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+    // Lines of every length, empty runs and mixed breaks, long enough to span many of the
+    // positions that are kept.
+    QByteArray text;
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 7 != 0)
+            text += "line " + QByteArray::number(i) + ' ' + QByteArray(i % 13, 'x');
+        text += i % 5 == 0 ? "\r\n" : i % 11 == 0 ? "\r" : "\n";
+    }
+    const QStringList lines = referenceSplit(text);
+    QTest::newRow("8-bit") << text << lines;
+    QTest::newRow("utf-16") << QByteArray("\xFF\xFE") + utf16(QString::fromLatin1(text), false)
+                            << lines;
+    QTest::newRow("only CRs") << QByteArray(2000, '\r') << QStringList(2000, QString());
+}
+
+void TestTextFile::readingInAnyOrder() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    const TextLines t = TextLines::FromBytes(bytes);
+    QCOMPARE(t.Count(), expected.size());
+    QCOMPARE(allLines(t), expected);
+    // Backwards, by strides that cross the kept positions, and the same line twice.
+    for (int i = t.Count() - 1; i >= 0; --i)
+        QCOMPARE(t.Get(i), expected[i]);
+    for (int step : {255, 256, 257, 1000}) {
+        for (int i = step % 7; i < t.Count(); i += step) {
+            QCOMPARE(t.Get(i), expected[i]);
+            QCOMPARE(t.Get(i), expected[i]);
+        }
+    }
+    QCOMPARE(t.Get(t.Count()), QString());
+    QCOMPARE(t.Get(-1), QString());
+
+    // Runs of empty lines, counted from any line and in any order, leave reading as it was.
+    for (int from : {0, t.Count() - 1, 7, 1, 2000, 6, t.Count()}) {
+        int run = 0;
+        while (from + run < expected.size() && expected[from + run].isEmpty())
+            ++run;
+        QCOMPARE(t.EmptyLinesFrom(from), run);
+        if (from + run < t.Count())
+            QCOMPARE(t.Get(from + run), expected[from + run]);
     }
 }
 

@@ -53,6 +53,52 @@ private Q_SLOTS:
                  QString(100 + (rows - 1) % 50, QChar(u'a' + (rows - 1) % 26)));
     }
 
+    // Cells live in blocks of rows; rows that come and go across their edges keep or lose
+    // exactly their own cells.
+    void rowsGrowAndShrinkAcrossBlocks() {
+        StringGrid g;
+        g.SetRowCount(10000);
+        const QList<int> rows{1, 4095, 4096, 4097, 8191, 8192, 9999};
+        for (int r : rows) {
+            g.SetCells(9, r, QStringLiteral("row %1").arg(r));
+            g.SetInts(7, r, r);
+        }
+        for (int r : rows)
+            QCOMPARE(g.Cells(9, r), QStringLiteral("row %1").arg(r));
+        g.SetRowCount(4097);
+        QCOMPARE(g.Cells(9, 4096), QStringLiteral("row 4096"));
+        QCOMPARE(g.Cells(9, 4097), QString());
+        g.SetRowCount(10000);
+        for (int r : {4097, 8191, 8192, 9999}) {
+            QCOMPARE(g.Cells(9, r), QString());
+            QCOMPARE(g.Kind(7, r), CellKind::Text);
+        }
+        QCOMPARE(g.Cells(9, 4095), QStringLiteral("row 4095"));
+        QCOMPARE(g.Cells(7, 4096), QStringLiteral("4096"));
+        g.SetRowCount(2);
+        g.SetRowCount(5000);
+        QCOMPARE(g.Cells(9, 1), QStringLiteral("row 1"));
+        QCOMPARE(g.Cells(9, 4095), QString());
+        QCOMPARE(g.Cells(9, 4096), QString());
+
+        // A text equal to the cell above is shared across a block's edge too, and stays
+        // separate when one of them changes.
+        g.SetCells(0, 4095, QStringLiteral("same"));
+        g.SetCells(0, 4096, QStringLiteral("same"));
+        g.SetDates(4, 4095, 46329.0);
+        g.SetDates(4, 4096, 46329.0);
+        g.SetCells(0, 4095, QStringLiteral("changed"));
+        g.SetDates(4, 4095, 0.0);
+        QCOMPARE(g.Cells(0, 4096), QStringLiteral("same"));
+        QCOMPARE(g.Cells(4, 4096), QStringLiteral("03.11.2026"));
+        QCOMPARE(g.Cells(4, 4095), QStringLiteral("30.12.1899"));
+
+        g.ClearAll();
+        QCOMPARE(g.RowCount(), 5000);
+        QCOMPARE(g.Cells(0, 4096), QString());
+        QCOMPARE(g.Cells(9, 1), QString());
+    }
+
     void typedCells_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<double>("value");

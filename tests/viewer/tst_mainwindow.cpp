@@ -1,6 +1,7 @@
 // The main window end to end: the real Open command through its file dialog, the states of
 // the commands, the header tab, errors that end a load, and the samples.
 
+#include "platform/base/Errors.h"
 #include "platform/base/Regional.h"
 #include "platform/controls/LabeledEdit.h"
 #include "platform/gridtools/TAdvGridFilterPanel.h"
@@ -11,6 +12,7 @@
 #include "viewer/logic/uSettings.h"
 #include "viewer/uMain.h"
 
+#include <QAccessible>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -19,6 +21,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -183,6 +187,79 @@ private Q_SLOTS:
         QVERIFY(!w.isVisible());
     }
 
+    void enterKeysRunOpen_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::NoModifier) << true;
+        QTest::newRow("Ctrl+keypad Enter")
+            << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier) << false;
+    }
+
+    // From a control that has no use for the key (the grid), Enter runs the default command.
+    void enterKeysRunOpen() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, opens);
+        TfrmMain w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        bool sawDialog = false;
+        WhenModal([&sawDialog](QWidget* m) {
+            if (!qobject_cast<QFileDialog*>(m))
+                return false;
+            sawDialog = true;
+            static_cast<QDialog*>(m)->reject();
+            return true;
+        });
+        w.Grid()->setFocus();
+        QCOMPARE(QApplication::focusWidget(), w.Grid());
+        QTest::keyClick(w.Grid(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(sawDialog, opens);
+    }
+
+    void commandBarTabOrderAndWidths() {
+        const QString path = writeReport(QStringLiteral("tabs.txt"), report(englishLog(2)));
+        TfrmMain w;
+        w.show();
+        openThroughDialog(w, path);
+        checkLoadedState(w);
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.bbtAbout->setFocus();
+        QList<QWidget*> order{QApplication::focusWidget()};
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget();
+        }
+        const QList<QWidget*> bar{w.bbtAbout,       w.bbtOpen,  w.bbtColumns, w.bbtFind,
+                                  w.bbtExcelExport, w.bbtClose, w.bbtExport,  w.bbtConfig};
+        QCOMPARE(order.mid(0, 8), bar);
+        // The pages come after the whole bar.
+        QVERIFY(order[8] == w.PageControl || w.PageControl->isAncestorOf(order[8]));
+
+        const QList<QPair<QPushButton*, int>> widths{
+            {w.bbtAbout, 25}, {w.bbtConfig, 25},      {w.bbtOpen, 84},   {w.bbtColumns, 75},
+            {w.bbtFind, 75},  {w.bbtExcelExport, 98}, {w.bbtExport, 98}, {w.bbtClose, 75}};
+        for (const auto& [button, width] : widths) {
+            QVERIFY2(button->width() == width && button->minimumWidth() == width &&
+                         button->maximumWidth() == width && button->height() == 25,
+                     qPrintable(QStringLiteral("%1: %2x%3")
+                                    .arg(button->objectName())
+                                    .arg(button->width())
+                                    .arg(button->height())));
+        }
+        // Widening the window widens only the progress bar's room.
+        const int x = w.bbtExport->x();
+        w.resize(w.width() + 300, w.height());
+        QCoreApplication::processEvents();
+        QCOMPARE(w.bbtExport->x(), x);
+        QCOMPARE(w.bbtExport->width(), 98);
+    }
+
     void enterOnAFocusedButtonRunsThatButton() {
         TfrmMain w;
         w.show();
@@ -224,6 +301,9 @@ private Q_SLOTS:
         QCOMPARE(g.Cells(9, 0), QStringLiteral("Message Text"));
         QCOMPARE(g.Cells(9, 3), QStringLiteral("Message 3"));
         QCOMPARE(g.Comment(9, 3), QStringLiteral("continued 3"));
+        // A screen reader hears the comment as the cell's description.
+        QCOMPARE(w.Grid()->model()->index(2, 9).data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("continued 3"));
         QCOMPARE(g.Cells(0, 8), QStringLiteral("2"));
         QCOMPARE(g.Cells(11, 8), QStringLiteral("002"));
         QCOMPARE(w.Langue(), QStringLiteral("English"));
@@ -491,6 +571,100 @@ private Q_SLOTS:
         QVERIFY(lines.first().startsWith("\xEF\xBB\xBFLog number,External ID"));
         QVERIFY(lines.at(2).contains("Message 2"));
         checkIdle(w);
+    }
+
+    // A few messages and a great many empty lines: the empty lines cost the grid nothing and
+    // the message is read (the memory figure is the open benchmark's).
+    void messageFollowedByManyEmptyLines() {
+        const QString path = m_dir.filePath(QStringLiteral("blank-tail.txt"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write((report(englishLog(1)).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+            f.write(QByteArray(2'000'000, '\n'));
+            f.write("|9|W|After the gap|ID|009|\r\n");
+            f.write(QByteArray(1'000'000, '\n'));
+        }
+        TfrmMain w;
+        w.show();
+        openThroughDialog(w, path);
+        const StringGrid& g = w.Grid()->Grid();
+        QCOMPARE(g.RowCount(), 3);
+        QCOMPARE(g.Cells(9, 1), QStringLiteral("Message 1"));
+        QCOMPARE(g.Cells(9, 2), QStringLiteral("After the gap"));
+        QCOMPARE(g.Cells(0, 2), QStringLiteral("1"));
+        checkLoadedState(w);
+        checkIdle(w);
+    }
+
+    // Running out of memory is told as a sentence that names the file, not as a C++ type.
+    void runningOutOfMemoryIsToldPlainly() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer needs address space that a limit would take from it");
+#else
+        const QString path = m_dir.filePath(QStringLiteral("too-large.txt"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write((kTitle + QLatin1Char('\n')).toUtf8());
+            QVERIFY(f.resize(qint64(768) << 20)); // sparse: costs no disk
+        }
+        TfrmMain w;
+        w.show();
+        QCoreApplication::processEvents();
+        // Room for what the process holds now and a little more, not for the report.
+        QFile status(QStringLiteral("/proc/self/status"));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        rlim_t used = 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmSize:"))
+                used = rlim_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
+        }
+        QVERIFY(used > 0);
+        rlimit old{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
+        rlimit tight = old;
+        tight.rlim_cur = used + (rlim_t(256) << 20);
+        QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+        QString message;
+        try {
+            w.OpenFile(path);
+        } catch (const EVantreelError& e) {
+            message = e.message();
+        } catch (const std::exception& e) {
+            message = QString::fromLocal8Bit(e.what());
+        }
+        QCOMPARE(setrlimit(RLIMIT_AS, &old), 0);
+        QCOMPARE(message, QStringLiteral("Not enough memory to open \"%1\".").arg(path));
+        QCOMPARE(w.Grid()->Grid().RowCount(), 1);
+        checkIdle(w);
+        checkEmptyState(w);
+#endif
+    }
+
+    // A header line of megabytes is shown cut, as a grid cell is, so the tab stays quick to
+    // paint; the line itself is kept whole.
+    void longHeaderLinesAreShownCut() {
+        const QString longLine = QStringLiteral("Selection: ") + QString(3'000'000, u'h');
+        const QString path = writeReport(
+            QStringLiteral("long-header.txt"),
+            QStringList{kTitle, QString(), QStringLiteral("short line"), longLine, kDash} +
+                englishLog(1));
+        TfrmMain w;
+        w.show();
+        openThroughDialog(w, path);
+        const QStringList shown = w.memHeader->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(shown.size(), 5);
+        QCOMPARE(shown[3], QStringLiteral("short line"));
+        QCOMPARE(shown[4], GridModel::ShownText(longLine));
+        QCOMPARE(shown[4].size(), GridModel::MaxShownLength);
+        QVERIFY(shown[4].endsWith(QChar(0x2026)));
+        QCOMPARE(w.HeaderLines().size(), 5);
+        QCOMPARE(w.HeaderLines()[3], QStringLiteral("short line"));
+        QCOMPARE(w.HeaderLines()[4], longLine);
+        // The page paints (it would take seconds a paint with the whole line laid out).
+        w.PageControl->setCurrentWidget(w.tshHeader);
+        QVERIFY(!w.memHeader->grab().isNull());
     }
 
     void closingDuringALoadEndsIt() {

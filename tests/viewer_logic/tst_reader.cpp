@@ -173,7 +173,8 @@ private Q_SLOTS:
                                   QStringLiteral("| | | tail two | | |")})
             << "loaded" << 2 << QStringList{QStringLiteral("c 9,1=tail one\ntail two")};
 
-        QTest::newRow("a label line right after a continuation run is dropped")
+        // The line that ends a continuation run is read like any other line.
+        QTest::newRow("a label line right after a continuation run is read")
             << QString()
             << report(logHeader(QStringLiteral("1")) +
                       QStringList{QStringLiteral("|1|E|First|ID|001|"),
@@ -181,7 +182,74 @@ private Q_SLOTS:
                                   QStringLiteral("External ID         NEW"),
                                   QStringLiteral("|2|I|Second|ID|002|")})
             << "loaded" << 3
-            << QStringList{QStringLiteral("1,2=EXT-1"), QStringLiteral("c 9,1=more")};
+            << QStringList{QStringLiteral("1,1=EXT-1"), QStringLiteral("1,2=NEW"),
+                           QStringLiteral("c 9,1=more"), QStringLiteral("c 9,2=")};
+
+        QTest::newRow("a whole log header right after a continuation run")
+            << QString()
+            << report(logHeader(QStringLiteral("1")) +
+                      QStringList{QStringLiteral("|1|E|First|ID|001|"),
+                                  QStringLiteral("|   | | more | | |")} +
+                      logHeader(QStringLiteral("2"), QStringLiteral("04.11.2026")) +
+                      QStringList{QStringLiteral("|1|I|Second|ID|001|")})
+            << "loaded" << 3
+            << QStringList{QStringLiteral("0,2=2"), QStringLiteral("1,2=EXT-2"),
+                           QStringLiteral("4,2=04.11.2026"), QStringLiteral("0,1=1"),
+                           QStringLiteral("c 9,1=more")};
+
+        QTest::newRow("each label kind right after its own continuation run")
+            << QString()
+            << report(logHeader(QStringLiteral("1")) +
+                      QStringList{
+                          QStringLiteral("|1|E|First|ID|001|"), QStringLiteral("| | | a | | |"),
+                          QStringLiteral("Log number          7"),
+                          QStringLiteral("|2|E|Second|ID|002|"), QStringLiteral("| | | b | | |"),
+                          QStringLiteral("Object              NOBJ"),
+                          QStringLiteral("|3|E|Third|ID|003|"), QStringLiteral("| | | c | | |"),
+                          QStringLiteral("Subobject           NSUB"),
+                          QStringLiteral("|4|E|Fourth|ID|004|"), QStringLiteral("| | | d | | |"),
+                          QStringLiteral("Date/Time/User      05.11.2026 08:00:00 NEWUSER"),
+                          QStringLiteral("|5|E|Fifth|ID|005|")})
+            << "loaded" << 6
+            << QStringList{QStringLiteral("0,2=7"),        QStringLiteral("2,3=NOBJ"),
+                           QStringLiteral("3,4=NSUB"),     QStringLiteral("4,5=05.11.2026"),
+                           QStringLiteral("5,5=08:00:00"), QStringLiteral("6,5=NEWUSER"),
+                           QStringLiteral("0,1=1"),        QStringLiteral("c 9,4=d")};
+
+        QTest::newRow("dash, text and title lines after a run change nothing")
+            << QString()
+            << report(logHeader(QStringLiteral("1")) +
+                      QStringList{
+                          QStringLiteral("|1|E|First|ID|001|"), QStringLiteral("| | | a | | |"),
+                          kDash, QStringLiteral("|2|E|Second|ID|002|"),
+                          QStringLiteral("| | | b | | |"), QStringLiteral("No messages exist"),
+                          QStringLiteral("|3|E|Third|ID|003|"), QStringLiteral("| | | c | | |"),
+                          QStringLiteral("|Ms|T|Message Text|ID|No.|"),
+                          QStringLiteral("|4|E|Fourth|ID|004|")})
+            << "loaded" << 5
+            << QStringList{QStringLiteral("c 9,1=a"), QStringLiteral("c 9,2=b"),
+                           QStringLiteral("c 9,3=c"), QStringLiteral("9,4=Fourth"),
+                           QStringLiteral("0,4=1")};
+
+        QTest::newRow("a date that does not convert after a run still ends the load")
+            << QString()
+            << report(logHeader(QStringLiteral("1")) +
+                      QStringList{QStringLiteral("|1|E|First|ID|001|"),
+                                  QStringLiteral("| | | a | | |"),
+                                  QStringLiteral("Date/Time/User      never 08:00:00 U"),
+                                  QStringLiteral("|2|E|Second|ID|002|")})
+            << "'never' is not a valid date" << 2 << QStringList{QStringLiteral("c 9,1=a")};
+
+        QTest::newRow("runs of empty lines between and after the records")
+            << QString()
+            << report(QStringList{QString(), QString()} + logHeader(QStringLiteral("1")) +
+                      QStringList{QString(), QStringLiteral("|1|E|First|ID|001|"),
+                                  QStringLiteral("| | | more | | |"), QString(), QString(),
+                                  QString(), QStringLiteral("Log number          2"), QString(),
+                                  QStringLiteral("|2|S|Second|ID|002|"), QString(), QString()})
+            << "loaded" << 3
+            << QStringList{QStringLiteral("c 9,1=more"), QStringLiteral("0,2=2"),
+                           QStringLiteral("9,2=Second"), QStringLiteral("c 9,2=")};
 
         QTest::newRow("header fields carry over to a log that lacks them")
             << QString()
@@ -211,12 +279,33 @@ private Q_SLOTS:
                                   QStringLiteral("|1|E|First|ID|001|")})
             << "loaded" << 2 << QStringList{QStringLiteral("9,1=First")};
 
+        QTest::newRow("date and time without a user")
+            << QString()
+            << report(logHeader(QStringLiteral("1")) +
+                      QStringList{QStringLiteral("|1|E|Before|ID|001|"),
+                                  QStringLiteral("Date/Time/User      04.11.2026 15:06:07"),
+                                  QStringLiteral("|2|E|After|ID|002|"),
+                                  QStringLiteral("Date/Time/User  05.11.2026 16:07:08   "),
+                                  QStringLiteral("|3|E|Last|ID|003|")})
+            << "loaded" << 4
+            << QStringList{QStringLiteral("6,1=JSMITH"),     QStringLiteral("4,2=04.11.2026"),
+                           QStringLiteral("5,2=15:06:07"),   QStringLiteral("6,2="),
+                           QStringLiteral("4,3=05.11.2026"), QStringLiteral("5,3=16:07:08"),
+                           QStringLiteral("6,3="),           QStringLiteral("9,3=Last")};
+
         QTest::newRow("date without time")
             << QString()
             << report(QStringList{QStringLiteral("|1|E|Before|ID|001|"),
-                                  QStringLiteral("Date/Time/User      03.11.2026 14:05:09"),
+                                  QStringLiteral("Date/Time/User      03.11.2026"),
                                   QStringLiteral("|2|E|After|ID|002|")})
-            << "'' is not a valid time" << 2 << QStringList{QStringLiteral("9,1=Before")};
+            << "'' is not a valid date" << 2 << QStringList{QStringLiteral("9,1=Before")};
+
+        QTest::newRow("time without a user that does not convert")
+            << QString()
+            << report(QStringList{QStringLiteral("|1|E|Before|ID|001|"),
+                                  QStringLiteral("Date/Time/User      03.11.2026 25:61:00"),
+                                  QStringLiteral("|2|E|After|ID|002|")})
+            << "'25:61:00' is not a valid time" << 2 << QStringList{QStringLiteral("9,1=Before")};
 
         QTest::newRow("date that does not convert")
             << QString()
@@ -236,7 +325,8 @@ private Q_SLOTS:
                    QStringLiteral("|1|E|x|ID|001|")})
             << "loaded" << 2 << QStringList{QStringLiteral("6,1=John  Smith")};
 
-        QTest::newRow("Spanish object label swallows the subobject line")
+        // Of several labels that begin a line, the longest decides.
+        QTest::newRow("Spanish subobject line fills the subobject column")
             << QString()
             << QStringList{QStringLiteral("03.11.2026     Visualizar logs de aplicación     1"),
                            QString(),
@@ -244,23 +334,61 @@ private Q_SLOTS:
                            QStringLiteral("Objeto              ZOBJ"),
                            QStringLiteral("Objeto inferior     ZSUB"),
                            QStringLiteral("|1|E|x|ID|001|")}
-            << "loaded" << 2
-            << QStringList{QStringLiteral("2,1=inferior     ZSUB"), QStringLiteral("3,1=")};
+            << "loaded" << 2 << QStringList{QStringLiteral("2,1=ZOBJ"), QStringLiteral("3,1=ZSUB")};
 
-        QTest::newRow("an empty log-number label takes every record line")
+        QTest::newRow("Portuguese object and subobject as before")
+            << QString()
+            << QStringList{QStringLiteral("03.11.2026     Exibir logs de aplicação     1"),
+                           QString(),
+                           kDash,
+                           QStringLiteral("Objeto              ZOBJ"),
+                           QStringLiteral("Subobjeto           ZSUB"),
+                           QStringLiteral("|1|E|x|ID|001|")}
+            << "loaded" << 2 << QStringList{QStringLiteral("2,1=ZOBJ"), QStringLiteral("3,1=ZSUB")};
+
+        QTest::newRow("configured labels: the longer one wins whatever its place")
+            << QStringLiteral("[ID_LOG_NUMBER]\nEnglish=Log\n[ID_DATE_TIME_USER]\nEnglish=Log "
+                              "time\n")
+            << report(QStringList{QStringLiteral("Log 77"),
+                                  QStringLiteral("Log time 04.11.2026 10:00:00 U"),
+                                  QStringLiteral("|1|E|x|ID|001|")})
+            << "loaded" << 2
+            << QStringList{QStringLiteral("0,1=77"), QStringLiteral("4,1=04.11.2026"),
+                           QStringLiteral("6,1=U")};
+
+        QTest::newRow("configured labels of equal text: the first in order wins")
+            << QStringLiteral("[ID_EXTERNAL_ID]\nEnglish=Log number\n")
+            << report(QStringList{QStringLiteral("Log number 5"), QStringLiteral("|1|E|x|ID|001|")})
+            << "loaded" << 2 << QStringList{QStringLiteral("0,1=5"), QStringLiteral("1,1=")};
+
+        // An empty label says nothing about a line and matches none.
+        QTest::newRow("an empty log-number label matches no line")
             << QStringLiteral("[ID_LOG_NUMBER]\nEnglish=\n")
             << report(logHeader(QStringLiteral("1")) +
                       QStringList{QStringLiteral("|1|E|First|ID|001|")})
-            << "loaded" << 1 << QStringList();
+            << "loaded" << 2
+            << QStringList{QStringLiteral("0,1="), QStringLiteral("1,1=EXT-1"),
+                           QStringLiteral("9,1=First")};
+
+        QTest::newRow("an empty date/time/user label matches no line")
+            << QStringLiteral("[ID_DATE_TIME_USER]\nEnglish=\n")
+            << report(logHeader(QStringLiteral("1")) +
+                      QStringList{QStringLiteral("No messages exist"),
+                                  QStringLiteral("|1|E|First|ID|001|")})
+            << "loaded" << 2
+            << QStringList{QStringLiteral("4,1=30.12.1899"), QStringLiteral("6,1="),
+                           QStringLiteral("3,1=ZSUB")};
 
         QTest::newRow("a changed title in the settings hides the standard one")
             << QStringLiteral("[ID_HEADER]\nEnglish=My Logs\n") << report({}) << "unrecognised" << 1
             << QStringList();
 
-        QTest::newRow("a changed title is no title either")
+        QTest::newRow("a configured title is read as its language")
             << QStringLiteral("[ID_HEADER]\nEnglish=My Logs\n")
-            << QStringList{QStringLiteral("03.11.2026     My Logs     1")} << "unrecognised" << 1
-            << QStringList();
+            << QStringList{QStringLiteral("03.11.2026     My Logs     1"), QString(), kDash,
+                           QStringLiteral("Log number          4"),
+                           QStringLiteral("|1|E|x|ID|001|")}
+            << "loaded" << 2 << QStringList{QStringLiteral("0,1=4")};
 
         QTest::newRow("settings labels replace the built-in ones")
             << QStringLiteral("[ID_LOG_NUMBER]\nEnglish=Protocol\n")
@@ -348,6 +476,53 @@ private Q_SLOTS:
         QCOMPARE(out.result, QStringLiteral("loaded"));
         QCOMPARE(out.header, header);
         QCOMPARE(grid.RowCount(), 1);
+    }
+
+    void titleLanguage_data() {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("language"); // empty: unrecognised
+
+        QTest::newRow("built-in title") << QString() << kTitle << "English";
+        QTest::newRow("configured title")
+            << QStringLiteral("[ID_HEADER]\nFrench=Journaux\n")
+            << QStringLiteral("03.11.2026     Journaux     1") << "French";
+        QTest::newRow("configured Chinese title")
+            << QStringLiteral("[ID_HEADER]\nChinese=日志列表\n")
+            << QStringLiteral("03.11.2026     日志列表     1") << "Chinese";
+        // The built-in titles are tried first: a report that was read as German stays German.
+        QTest::newRow("configured title equal to another language's built-in one")
+            << QStringLiteral("[ID_HEADER]\nEnglish=Anwendungsprotokolle anzeigen\n")
+            << QStringLiteral("03.11.2026     Anwendungsprotokolle anzeigen     1") << "German";
+        QTest::newRow("the same configured title twice: the first language")
+            << QStringLiteral("[ID_HEADER]\nItalian=Logs\nPolish=Logs\n")
+            << QStringLiteral("03.11.2026     Logs     1") << "Italian";
+        QTest::newRow("built-in title found through a configured one elsewhere in the line")
+            << QStringLiteral("[ID_HEADER]\nEnglish=My Logs\n")
+            << QStringLiteral("03.11.2026     Display Application Logs     My Logs") << "English";
+        QTest::newRow("configured title in other letter case")
+            << QStringLiteral("[ID_HEADER]\nEnglish=My Logs\n")
+            << QStringLiteral("03.11.2026     my logs     My Logs") << "";
+        QTest::newRow("an emptied title finds nothing")
+            << QStringLiteral("[ID_HEADER]\nEnglish=\n") << kTitle << "";
+    }
+
+    void titleLanguage() {
+        QFETCH(QString, ini);
+        QFETCH(QString, line);
+        QFETCH(QString, language);
+        if (!ini.isEmpty())
+            writeIni(ini);
+        StringGrid grid;
+        tyColums columns(ColumnCount);
+        const Outcome out = run({line}, grid, columns);
+        if (language.isEmpty()) {
+            QCOMPARE(out.result, QStringLiteral("unrecognised"));
+            QVERIFY(out.header.isEmpty());
+        } else {
+            QCOMPARE(out.result, QStringLiteral("loaded"));
+            QCOMPARE(out.header.value(1), QStringLiteral("Language = ") + language);
+        }
     }
 
     void textMaxtWidthFollowsTheLongestText() {

@@ -3,6 +3,7 @@
 #include "platform/base/Regional.h"
 #include "platform/widgets/TAdvStringGrid.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QtTest>
 
@@ -55,6 +56,9 @@ private Q_SLOTS:
         g.OnGetAlignment = [](int, int col, TAlignment& a) { a = col == 7 ? taRightJustify : a; };
         QAbstractItemModel* m = view.model();
         QCOMPARE(m->index(1, 9).data(Qt::ToolTipRole).toString(), QStringLiteral("more\ntext"));
+        QCOMPARE(m->index(1, 9).data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("more\ntext"));
+        QVERIFY(!m->index(0, 9).data(Qt::AccessibleDescriptionRole).isValid());
         QVERIFY(m->index(1, 9).data(GridModel::HasCommentRole).toBool());
         QVERIFY(!m->index(0, 9).data(GridModel::HasCommentRole).toBool());
         QCOMPARE(m->index(0, 8).data(Qt::BackgroundRole).value<QBrush>().color(),
@@ -67,6 +71,29 @@ private Q_SLOTS:
         QCOMPARE(m->headerData(7, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
                      Qt::AlignHorizontal_Mask,
                  Qt::AlignRight);
+    }
+
+    // What an accessibility tool reads of a cell: its text as the name, its comment as the
+    // description.
+    void commentIsTheCellsAccessibleDescription() {
+        TAdvStringGrid view;
+        fill(view, 3);
+        view.Grid().AddComment(9, 2, QStringLiteral("more\ntext"));
+        view.show();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&view);
+        QVERIFY(iface);
+        QAccessibleTableInterface* table = iface->tableInterface();
+        QVERIFY(table);
+        QAccessibleInterface* cell = table->cellAt(1, 9);
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("message 2"));
+        QCOMPARE(cell->text(QAccessible::Description), QStringLiteral("more\ntext"));
+        QCOMPARE(table->cellAt(0, 9)->text(QAccessible::Description), QString());
+        // Filtered, the description follows its row (the offscreen platform has no
+        // accessibility bridge to refresh the cached cells, so the model is asked).
+        view.Grid().SetRowFilter({2});
+        QCOMPARE(view.model()->index(0, 9).data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("more\ntext"));
     }
 
     void filterAndHiddenColumns() {

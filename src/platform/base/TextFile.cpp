@@ -191,85 +191,162 @@ TextLines TextLines::FromBytes(QByteArray bytes) {
     return t;
 }
 
-void TextLines::index() {
-    m_starts.clear();
-    const char* p = m_bytes.constData();
-    const bool wide = m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
-    qsizetype end = m_bytes.size();
-    if (wide)
-        end -= (end - m_bodyStart) % 2; // an odd trailing byte holds no character
+qsizetype TextLines::nextByte(char c, qsizetype pos, qsizetype& from, qsizetype& found) const {
+    if (pos < from || found < pos) {
+        const char* p = m_bytes.constData();
+        const void* hit = std::memchr(p + pos, c, static_cast<std::size_t>(m_end - pos));
+        found = hit ? static_cast<const char*>(hit) - p : m_end;
+        from = pos;
+    }
+    return found;
+}
 
-    if (!wide) {
-        // A rough guess spares most of the vector's regrowth on large reports.
-        m_starts.reserve(static_cast<std::size_t>((end - m_bodyStart) / 64 + 1));
-        // The next LF and the next CR are each looked for with memchr, which is far faster than
-        // any byte loop, and kept until the scan passes them: a file without CR costs one
-        // fruitless search for it.
-        qsizetype nextLf = -1, nextCr = -1;
-        auto next = [p, end](char c, qsizetype from) {
-            const void* hit = std::memchr(p + from, c, static_cast<std::size_t>(end - from));
-            return hit ? static_cast<const char*>(hit) - p : end;
-        };
-        qsizetype pos = m_bodyStart;
-        while (pos < end) {
-            m_starts.push_back(pos);
-            if (nextLf < pos)
-                nextLf = next('\n', pos);
-            if (nextCr < pos)
-                nextCr = next('\r', pos);
-            const qsizetype br = std::min(nextLf, nextCr);
-            if (br == end)
-                break;
-            pos = (br == nextCr && nextLf == br + 1) ? br + 2 : br + 1;
+void TextLines::span(qsizetype pos, qsizetype& textEnd, qsizetype& next) const {
+    const char* p = m_bytes.constData();
+    if (!wide()) {
+        // An empty line needs no search (a report may hold millions of them).
+        if (pos < m_end && (p[pos] == '\n' || p[pos] == '\r')) {
+            textEnd = pos;
+            next = (p[pos] == '\r' && pos + 1 < m_end && p[pos + 1] == '\n') ? pos + 2 : pos + 1;
+            return;
         }
-    } else {
-        qsizetype pos = m_bodyStart;
-        while (pos < end) {
-            m_starts.push_back(pos);
-            qsizetype br = pos;
-            while (br < end) {
-                const char16_t u = unitAt(p + br, m_encoding);
-                if (u == u'\n' || u == u'\r')
-                    break;
-                br += 2;
+        const qsizetype lf = nextByte('\n', pos, m_lfFrom, m_lf);
+        const qsizetype cr = nextByte('\r', pos, m_crFrom, m_cr);
+        const qsizetype br = std::min(lf, cr);
+        textEnd = br;
+        if (br == m_end)
+            next = m_end;
+        else
+            next = (br == cr && lf == br + 1) ? br + 2 : br + 1;
+        return;
+    }
+    qsizetype br = pos;
+    while (br < m_end) {
+        const char16_t u = unitAt(p + br, m_encoding);
+        if (u == u'\n' || u == u'\r')
+            break;
+        br += 2;
+    }
+    textEnd = br;
+    if (br == m_end) {
+        next = m_end;
+        return;
+    }
+    const bool crlf = unitAt(p + br, m_encoding) == u'\r' && br + 2 < m_end &&
+                      unitAt(p + br + 2, m_encoding) == u'\n';
+    next = br + (crlf ? 4 : 2);
+}
+
+void TextLines::index() {
+    m_marks.clear();
+    m_count = 0;
+    m_end = m_bytes.size();
+    if (wide())
+        m_end -= (m_end - m_bodyStart) % 2; // an odd trailing byte holds no character
+    m_lastLine = -1;
+    m_lfFrom = m_crFrom = 0;
+    m_lf = m_cr = -1;
+
+    const char* p = m_bytes.constData();
+    qsizetype pos = m_bodyStart;
+    qsizetype textEnd = 0, next = 0;
+    while (pos < m_end) {
+        if ((m_count & kMarkMask) == 0)
+            m_marks.push_back(pos);
+        ++m_count;
+        if (!wide() && p[pos] == '\n') {
+            // Runs of empty lines are counted byte by byte, without a call a line.
+            ++pos;
+            while (pos < m_end && p[pos] == '\n') {
+                if ((m_count & kMarkMask) == 0)
+                    m_marks.push_back(pos);
+                ++m_count;
+                ++pos;
             }
-            if (br == end)
-                break;
-            const bool crlf = unitAt(p + br, m_encoding) == u'\r' && br + 2 < end &&
-                              unitAt(p + br + 2, m_encoding) == u'\n';
-            pos = br + (crlf ? 4 : 2);
+            continue;
+        }
+        span(pos, textEnd, next);
+        pos = next;
+    }
+    m_marks.shrink_to_fit();
+}
+
+qsizetype TextLines::locate(int i, qsizetype& textEnd, qsizetype& next) const {
+    // Read on from the line last read when it is before this one and nearer than the kept
+    // position; otherwise from the kept position.
+    int line;
+    qsizetype pos;
+    if (m_lastLine == i) {
+        line = i;
+        pos = m_lastStart;
+    } else if (m_lastLine >= 0 && m_lastLine < i && i - m_lastLine <= (i & kMarkMask) + 1) {
+        line = m_lastLine + 1;
+        pos = m_lastNext;
+    } else {
+        line = i & ~kMarkMask;
+        pos = m_marks[static_cast<std::size_t>(i >> kMarkBits)];
+    }
+    span(pos, textEnd, next);
+    while (line < i) {
+        pos = next;
+        ++line;
+        span(pos, textEnd, next);
+    }
+    m_lastLine = i;
+    m_lastStart = pos;
+    m_lastNext = next;
+    return pos;
+}
+
+int TextLines::EmptyLinesFrom(int i) const {
+    if (i < 0 || i >= Count())
+        return 0;
+    qsizetype to = 0, next = 0;
+    qsizetype pos = locate(i, to, next);
+    if (to != pos)
+        return 0;
+    int k = 1;
+    if (!wide()) {
+        // Runs of LF-only empty lines without a call a line.
+        const char* p = m_bytes.constData();
+        while (i + k < Count() && p[next] == '\n') {
+            pos = next;
+            ++next;
+            ++k;
         }
     }
-    m_end = end;
-    m_starts.shrink_to_fit();
+    while (i + k < Count()) {
+        qsizetype to2 = 0, next2 = 0;
+        span(next, to2, next2);
+        if (to2 != next)
+            break;
+        pos = next;
+        next = next2;
+        ++k;
+    }
+    m_lastLine = i + k - 1;
+    m_lastStart = pos;
+    m_lastNext = next;
+    return k;
 }
 
 QString TextLines::Get(int i) const {
     if (i < 0 || i >= Count())
         return QString();
+    qsizetype to = 0, next = 0;
+    const qsizetype pos = locate(i, to, next);
+    if (to == pos)
+        return QString();
     const char* p = m_bytes.constData();
-    const qsizetype from = m_starts[static_cast<std::size_t>(i)];
-    qsizetype to = (i + 1 < Count()) ? m_starts[static_cast<std::size_t>(i) + 1] : m_end;
-
-    if (m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE) {
-        // A line holds no CR or LF, so whatever of them ends the slice is its break.
-        for (int k = 0; k < 2 && to - from >= 2; ++k) {
-            const char16_t u = unitAt(p + to - 2, m_encoding);
-            if (u != u'\n' && u != u'\r')
-                break;
-            to -= 2;
-        }
-        const qsizetype units = (to - from) / 2;
+    if (wide()) {
+        const qsizetype units = (to - pos) / 2;
         QString out(units, Qt::Uninitialized);
         char16_t* d = reinterpret_cast<char16_t*>(out.data());
         for (qsizetype k = 0; k < units; ++k)
-            d[k] = unitAt(p + from + 2 * k, m_encoding);
+            d[k] = unitAt(p + pos + 2 * k, m_encoding);
         return out;
     }
-
-    for (int k = 0; k < 2 && to > from && (p[to - 1] == '\n' || p[to - 1] == '\r'); ++k)
-        --to;
-    const QByteArrayView slice(p + from, to - from);
+    const QByteArrayView slice(p + pos, to - pos);
     if (m_encoding == TextEncoding::Windows1252)
         return DecodeWindows1252(slice);
     return QString::fromUtf8(slice);

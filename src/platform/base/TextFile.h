@@ -8,7 +8,11 @@
 // line. An empty file has no lines.
 //
 // The raw bytes are kept and each line is decoded when it is asked for, so the whole text is
-// never held twice in memory.
+// never held twice in memory. Only every 256th line's position is kept: a report of millions of
+// empty lines costs its bytes and little more. Reading the lines in order is as fast as with a
+// full index (the position of the line last read is remembered); going back or jumping reads on
+// from the nearest kept position. That memory makes one TextLines unfit for use from several
+// threads at once.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -27,21 +31,45 @@ public:
     static TextLines LoadFromFile(const QString& fileName);
     static TextLines FromBytes(QByteArray bytes);
 
-    int Count() const { return static_cast<int>(m_starts.size()); }
+    int Count() const { return m_count; }
     // Line i, 0-based, decoded.
     QString Get(int i) const;
+    // How many empty lines there are from line i on (0 when line i holds text or does not
+    // exist); far cheaper than reading them one by one.
+    int EmptyLinesFrom(int i) const;
     TextEncoding Encoding() const { return m_encoding; }
 
 private:
+    static constexpr int kMarkBits = 8;
+    static constexpr int kMarkMask = (1 << kMarkBits) - 1;
+
     void index();
+    bool wide() const {
+        return m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
+    }
+    // The line that starts at byte pos: where its text ends (its break) and where the next line
+    // starts (m_end after the last line).
+    void span(qsizetype pos, qsizetype& textEnd, qsizetype& next) const;
+    // Finds line i: returns where it starts, and where its text ends and the next line starts.
+    qsizetype locate(int i, qsizetype& textEnd, qsizetype& next) const;
+    qsizetype nextByte(char c, qsizetype pos, qsizetype& from, qsizetype& found) const;
 
     QByteArray m_bytes;
     TextEncoding m_encoding = TextEncoding::Utf8;
     qsizetype m_bodyStart = 0; // first byte after the byte-order mark
-    // Byte offset of each line. A line runs to the next line's start (or m_end) and its break is
-    // whatever CR and LF end that slice, as no line holds either.
-    std::vector<std::int64_t> m_starts;
-    qsizetype m_end = 0; // end of the last line, its break included
+    qsizetype m_end = 0;       // end of the text (an odd trailing byte of UTF-16 left out)
+    int m_count = 0;
+    // Byte offset of lines 0, 256, 512, ...
+    std::vector<std::int64_t> m_marks;
+
+    // The line last read, and the next CR and LF found in 8-bit text with the position each
+    // search started from: a search's answer holds for any position between the two, so a file
+    // without CR costs one fruitless search for it, not one a line.
+    mutable int m_lastLine = -1;
+    mutable qsizetype m_lastStart = 0;
+    mutable qsizetype m_lastNext = 0;
+    mutable qsizetype m_lfFrom = 0, m_lf = -1;
+    mutable qsizetype m_crFrom = 0, m_cr = -1;
 };
 
 bool IsValidUtf8(QByteArrayView bytes);

@@ -74,7 +74,7 @@ StringGrid::StringGrid(int colCount, QObject* parent)
     : QObject(parent), m_colCount(std::max(1, colCount)), m_arena(std::make_unique<Arena>()),
       m_values(static_cast<std::size_t>(m_colCount)),
       m_hidden(static_cast<std::size_t>(m_colCount), false) {
-    m_cells.resize(static_cast<std::size_t>(m_colCount));
+    resizeCells(0, m_rowCount);
 }
 
 StringGrid::~StringGrid() = default;
@@ -83,7 +83,7 @@ void StringGrid::SetRowCount(int rows) {
     rows = std::max(1, rows);
     if (rows == m_rowCount)
         return;
-    m_cells.resize(static_cast<std::size_t>(rows) * m_colCount);
+    resizeCells(m_rowCount, rows);
     for (auto& v : m_values) {
         if (!v.empty())
             v.resize(static_cast<std::size_t>(rows), 0.0);
@@ -107,9 +107,25 @@ void StringGrid::SetRowCount(int rows) {
 }
 
 void StringGrid::ReserveRows(int rows) {
-    // Reserved but untouched memory costs address space, not resident pages.
+    // Only the block table is reserved: cells are allocated block by block as rows come, so a
+    // guess that is too high costs nothing.
     if (rows > m_rowCount)
-        m_cells.reserve(static_cast<std::size_t>(rows) * m_colCount);
+        m_cellBlocks.reserve(static_cast<std::size_t>(blockOf(rows - 1)) + 1);
+}
+
+void StringGrid::resizeCells(int oldRows, int newRows) {
+    const std::size_t blocks = newRows > 0 ? static_cast<std::size_t>(blockOf(newRows - 1)) + 1 : 0;
+    if (newRows < oldRows) {
+        // Rows that come back later must come back empty; whole blocks simply go.
+        const int keptEnd = std::min(oldRows, static_cast<int>(blocks) * kBlockRows);
+        for (int r = newRows; r < keptEnd; ++r)
+            std::fill_n(rowCells(r), m_colCount, Cell{});
+        m_cellBlocks.resize(blocks);
+        return;
+    }
+    const std::size_t blockCells = static_cast<std::size_t>(kBlockRows) * m_colCount;
+    while (m_cellBlocks.size() < blocks)
+        m_cellBlocks.push_back(std::make_unique<Cell[]>(blockCells));
 }
 
 void StringGrid::SetFixedRows(int rows) {
@@ -123,7 +139,7 @@ void StringGrid::SetFixedRows(int rows) {
 const StringGrid::Cell* StringGrid::cellAt(int col, int row) const {
     if (col < 0 || col >= m_colCount || row < 0 || row >= m_rowCount)
         return nullptr;
-    return &m_cells[static_cast<std::size_t>(row) * m_colCount + col];
+    return rowCells(row) + col;
 }
 
 QStringView StringGrid::CellView(int col, int row) const {
@@ -164,13 +180,12 @@ void StringGrid::store(int col, int row, QStringView text, CellKind kind) {
     // cell is not something a report holds).
     if (text.size() > static_cast<qsizetype>(kLengthMask))
         text = text.first(kLengthMask);
-    Cell& c = m_cells[static_cast<std::size_t>(row) * m_colCount + col];
+    Cell& c = rowCells(row)[col];
     const auto len = static_cast<std::uint32_t>(text.size());
     std::uint32_t offset = 0;
     if (len > 0) {
         // Log header values repeat on every row of a log: share the text of the cell above.
-        const Cell* above =
-            row > 0 ? &m_cells[static_cast<std::size_t>(row - 1) * m_colCount + col] : nullptr;
+        const Cell* above = row > 0 ? rowCells(row - 1) + col : nullptr;
         if (above && (above->lengthKind & kLengthMask) == len &&
             std::memcmp(m_arena->at(above->offset), text.utf16(), len * sizeof(char16_t)) == 0)
             offset = above->offset;
@@ -201,8 +216,7 @@ void StringGrid::setDateTime(int col, int row, double value, CellKind kind) {
     // Dates and times repeat on every row of a log: formatting them again for each row would
     // cost more than the rest of the row, so the text of an equal cell above is shared.
     if (row > 0 && Kind(col, row - 1) == kind && Value(col, row - 1) == value) {
-        const Cell above = m_cells[static_cast<std::size_t>(row - 1) * m_colCount + col];
-        m_cells[static_cast<std::size_t>(row) * m_colCount + col] = above;
+        rowCells(row)[col] = rowCells(row - 1)[col];
         if (!m_updateCount)
             Q_EMIT cellChanged(col, row);
         return;
@@ -254,7 +268,10 @@ QString StringGrid::Comment(int col, int row) const {
 }
 
 void StringGrid::ClearAll() {
-    std::fill(m_cells.begin(), m_cells.end(), Cell{});
+    for (int r = 0; r < m_rowCount; r += kBlockRows) {
+        const int rows = std::min(kBlockRows, m_rowCount - r);
+        std::fill_n(rowCells(r), static_cast<std::size_t>(rows) * m_colCount, Cell{});
+    }
     for (auto& v : m_values)
         std::vector<double>().swap(v);
     m_comments.clear();

@@ -6,7 +6,8 @@
 //
 // Storage is compact so that a million rows stay cheap: cell texts live in one append-only
 // UTF-16 arena and each cell is 8 bytes (offset, length and kind); a text equal to the cell
-// above it in the same column shares that cell's storage.
+// above it in the same column shares that cell's storage. Cells are allocated in blocks of
+// 4,096 rows as the rows come, so memory follows the rows that exist and growing never copies.
 
 #include "common/uTypes.h"
 #include "platform/grid/GridOptions.h"
@@ -121,6 +122,19 @@ private:
     };
     class Arena;
 
+    static constexpr int kBlockBits = 12;
+    static constexpr int kBlockRows = 1 << kBlockBits;
+    static int blockOf(int row) { return row >> kBlockBits; }
+    // The cells of one row (row within the row count). Inline: every cell access comes here.
+    Cell* rowCells(int row) {
+        return m_cellBlocks[static_cast<std::size_t>(blockOf(row))].get() +
+               static_cast<std::size_t>(row & (kBlockRows - 1)) * m_colCount;
+    }
+    const Cell* rowCells(int row) const {
+        return m_cellBlocks[static_cast<std::size_t>(blockOf(row))].get() +
+               static_cast<std::size_t>(row & (kBlockRows - 1)) * m_colCount;
+    }
+    void resizeCells(int oldRows, int newRows);
     const Cell* cellAt(int col, int row) const;
     void store(int col, int row, QStringView text, CellKind kind);
     void setValue(int col, int row, double value);
@@ -135,7 +149,8 @@ private:
     int m_rowCount = 1;
     int m_fixedRows = 0;
     int m_updateCount = 0;
-    std::vector<Cell> m_cells; // row-major, m_rowCount * m_colCount
+    // Row-major blocks of kBlockRows * m_colCount cells; the rows beyond m_rowCount are empty.
+    std::vector<std::unique_ptr<Cell[]>> m_cellBlocks;
     std::unique_ptr<Arena> m_arena;
     std::vector<std::vector<double>> m_values; // per column, allocated on first typed cell
     QHash<std::uint64_t, QString> m_comments;

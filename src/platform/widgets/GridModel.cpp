@@ -98,7 +98,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return ShownText(m_grid->CellView(col, real));
+    // The comment is the tooltip for the eye and the description for a screen reader.
     case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
         return m_grid->HasComment(col, real) ? QVariant(ShownText(m_grid->Comment(col, real)))
                                              : QVariant();
     case HasCommentRole:
@@ -126,6 +128,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     case Qt::AccessibleTextRole:
         return ShownText(m_grid->CellView(section, 0));
     case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
         return m_grid->HasComment(section, 0) ? QVariant(ShownText(m_grid->Comment(section, 0)))
                                               : QVariant();
     default:

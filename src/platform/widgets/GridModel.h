@@ -11,7 +11,8 @@
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // Tooltip text is the comment; this role tells the delegate to draw the comment mark.
+    // Tooltip and accessible description are the comment; this role tells the delegate to
+    // draw the comment mark.
     static constexpr int HasCommentRole = Qt::UserRole + 1;
     // The longest text that a cell, a title or a tooltip shows; a longer one is cut and ends in
     // an ellipsis.

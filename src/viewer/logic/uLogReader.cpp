@@ -105,11 +105,13 @@ TLogReader::TLogReader(StringGrid& grid, tyColums& columns, TLogReaderHost host)
 
 bool TLogReader::readTitleLine(const QString& line) {
     const QStringList& languages = LanguageNames();
+    QStringList configured;
     qsizetype sum = 0;
     for (const QString& language : languages) {
         const QString title = m_host.ReadHeaderLabel
                                   ? m_host.ReadHeaderLabel(language)
                                   : BuiltinLabel(ID_HEADER, LanguageIndex(language));
+        configured.append(title);
         sum += PositionOf(title, line);
     }
     if (sum < 1)
@@ -124,12 +126,16 @@ bool TLogReader::readTitleLine(const QString& line) {
     p = PositionOf(fiveBlanks, rest);
     const QStringView title = p == 0 ? QStringView() : StripBlanks(rest.first(p));
 
+    // The built-in titles first, so that a title the user configured never takes a report
+    // from the language that has always read it.
     int found = -1;
-    for (int i = 0; i < LanguageCount; ++i) {
-        if (title == BuiltinLabel(ID_HEADER, i)) {
+    for (int i = 0; i < LanguageCount && found < 0; ++i) {
+        if (title == BuiltinLabel(ID_HEADER, i))
             found = i;
-            break;
-        }
+    }
+    for (int i = 0; i < LanguageCount && found < 0; ++i) {
+        if (!configured[i].isEmpty() && title == configured[i])
+            found = i;
     }
     if (found < 0)
         return false;
@@ -145,6 +151,39 @@ bool TLogReader::readTitleLine(const QString& line) {
     return true;
 }
 
+int MatchLabel(QStringView line, const TLabels& labels) {
+    // Several labels may begin the line (Spanish "Objeto" and "Objeto inferior"): the longest
+    // is the one the line was written with. An empty label begins every line, so it says
+    // nothing and matches none.
+    const QString* texts[] = {&labels.LogNumber, &labels.ExternalID, &labels.Object,
+                              &labels.SubObject, &labels.DateTimeUser};
+    int best = -1;
+    qsizetype bestLength = 0;
+    if (line.isEmpty())
+        return best;
+    for (int i = 0; i < 5; ++i) {
+        const QString& label = *texts[i];
+        // The first character sorts out most lines before a call is made.
+        if (label.size() > bestLength && line.size() >= label.size() && line[0] == label[0] &&
+            line.startsWith(label)) {
+            best = i;
+            bestLength = label.size();
+        }
+    }
+    return best;
+}
+
+void TLogReader::readDateTimeUser(QStringView rest, tyLine& row) {
+    QStringView s = StripBlanks(rest);
+    qsizetype p = s.indexOf(QLatin1Char(' ')) + 1;
+    row.Date = TextToDate(StripBlanks(s.first(p)).toString());
+    s = StripBlanks(s.sliced(p));
+    // A line without a user ends with its time.
+    p = s.indexOf(QLatin1Char(' ')) + 1;
+    row.Time = TextToTime(StripBlanks(p == 0 ? s : s.first(p)).toString());
+    row.User = p == 0 ? QString() : StripBlanks(s.sliced(p)).toString();
+}
+
 TLogReader::Result TLogReader::Run(const TextLines& lines) {
     const int count = lines.Count();
     tyLine row;
@@ -156,67 +195,85 @@ TLogReader::Result TLogReader::Run(const TextLines& lines) {
     // Lines are numbered from 1; Get() counts from 0.
     auto read = [&](int number) { return lines.Get(number - 1); };
 
-    while (n < count) {
-        ++n;
-        QString line = read(n);
-        if (n == 1) {
-            if (!readTitleLine(line))
-                return Result::Unrecognised;
-            continue;
-        }
-        if (n == 2)
-            continue;
-        if (n == 3) {
-            // The report's header block runs up to the first dash line.
-            for (;;) {
-                if (IsDashLine(line))
-                    break;
-                if (m_host.AddHeaderLine)
-                    m_host.AddHeaderLine(line);
-                if (n >= count)
-                    break;
-                ++n;
-                line = read(n);
-                if (!handled(n))
-                    return Result::Aborted;
+    // The line that ended a continuation run without being a message: it is tested again as a
+    // record line of its own.
+    QString again;
+    bool haveAgain = false;
+
+    while (haveAgain || n < count) {
+        QString line;
+        if (haveAgain) {
+            line = std::move(again);
+            haveAgain = false;
+        } else {
+            ++n;
+            line = read(n);
+            if (n == 1) {
+                if (!readTitleLine(line))
+                    return Result::Unrecognised;
+                continue;
             }
-            continue;
+            if (n == 2)
+                continue;
+            if (n == 3) {
+                // The report's header block runs up to the first dash line.
+                for (;;) {
+                    if (IsDashLine(line))
+                        break;
+                    if (m_host.AddHeaderLine)
+                        m_host.AddHeaderLine(line);
+                    if (n >= count)
+                        break;
+                    ++n;
+                    line = read(n);
+                    if (!handled(n))
+                        return Result::Aborted;
+                }
+                continue;
+            }
         }
 
         // A record line.
         if (IsDashLine(line))
             continue;
         const QStringView view(line);
-        if (view.startsWith(m_labels.LogNumber)) {
+        switch (MatchLabel(view, m_labels)) {
+        case 0:
             row.LogNumber = StripBlanks(view.sliced(m_labels.LogNumber.size())).toString();
-        } else if (view.startsWith(m_labels.ExternalID)) {
+            break;
+        case 1:
             row.ExternalID = StripBlanks(view.sliced(m_labels.ExternalID.size())).toString();
-        } else if (view.startsWith(m_labels.Object)) {
+            break;
+        case 2:
             row.BalObject = StripBlanks(view.sliced(m_labels.Object.size())).toString();
-        } else if (view.startsWith(m_labels.SubObject)) {
+            break;
+        case 3:
             row.BalSubobject = StripBlanks(view.sliced(m_labels.SubObject.size())).toString();
-        } else if (view.startsWith(m_labels.DateTimeUser)) {
-            QStringView s = StripBlanks(view.sliced(m_labels.DateTimeUser.size()));
-            qsizetype p = s.indexOf(QLatin1Char(' ')) + 1;
-            row.Date = TextToDate(StripBlanks(s.first(p)).toString());
-            s = StripBlanks(s.sliced(p));
-            p = s.indexOf(QLatin1Char(' ')) + 1;
-            row.Time = TextToTime(StripBlanks(s.first(p)).toString());
-            s = StripBlanks(s.sliced(p));
-            row.User = s.toString();
-        } else if (!view.isEmpty() && view[0] == QLatin1Char('|')) {
+            break;
+        case 4:
+            readDateTimeUser(view.sliced(m_labels.DateTimeUser.size()), row);
+            break;
+        default:
+            if (view.isEmpty() || view[0] != QLatin1Char('|'))
+                break;
             ParseMessageLine(view, cur);
             if (cur.Ms == 0 && cur.T == kLongText) {
-                // Continuation lines run on until a line that is none; that line has then
-                // been parsed already and is only looked at as a message line below.
+                // Continuation lines run on until a line that is none. That line has been
+                // parsed already: a message gives its row below, anything else (a label, a
+                // dash or a text line) is handled as the record line it is.
+                QString next;
                 while (cur.Ms == 0 && cur.T == kLongText && n < count) {
                     ++n;
-                    const QString next = read(n);
+                    next = read(n);
                     ParseMessageLine(next, cur);
                     if (!handled(n))
                         return Result::Aborted;
                 }
                 AddLongTextComment(cur.LongText);
+                if (cur.Ms <= 0 && cur.T != kLongText) {
+                    again = std::move(next);
+                    haveAgain = true;
+                }
             }
             if (cur.Ms > 0) {
                 row.Ms = cur.Ms;
@@ -227,7 +284,14 @@ TLogReader::Result TLogReader::Run(const TextLines& lines) {
                 cur.LongText.clear();
                 AddRow(row);
             }
+            break;
         }
+        if (haveAgain)
+            continue; // the line that ended the run reports itself once handled
+        // An empty line matches no rule, nor do those after it: a report may end in millions
+        // of them. (Get() counts from 0, so index n is the line after this one.)
+        if (view.isEmpty())
+            n += lines.EmptyLinesFrom(n);
         if (!handled(n))
             return Result::Aborted;
     }

@@ -52,6 +52,10 @@ void ClearLine(tyLine& line);
 void ParseMessageLine(QStringView line, tyLog& log);
 // A whole number, or def when the text is none (empty, not digits, out of range).
 int TextToIntegerOr(QStringView text, int def);
+// Which header-line label begins a record line: 0 log number, 1 external ID, 2 object,
+// 3 subobject, 4 date/time/user, -1 none. The longest label that begins the line wins (the
+// first of equal ones); an empty label matches no line.
+int MatchLabel(QStringView line, const TLabels& labels);
 
 struct TLogReaderHost {
     // The ID_HEADER text of a language, from the settings file or the built-in default.
@@ -85,6 +89,9 @@ public:
 
 private:
     bool readTitleLine(const QString& line);
+    // The date, the time and the user after the label; EConvertError when the date or the
+    // time does not convert.
+    static void readDateTimeUser(QStringView rest, tyLine& row);
     bool handled(int n) { return !m_host.LineHandled || m_host.LineHandled(n); }
 
     StringGrid& m_grid;
