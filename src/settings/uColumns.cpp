@@ -1,5 +1,6 @@
 #include "settings/uColumns.h"
 
+#include "platform/widgets/FixedPitchFont.h"
 #include "platform/widgets/TAdvStringGrid.h"
 #include "settings/logic/ColumnList.h"
 #include "settings/uColumn.h"
@@ -51,7 +52,7 @@ TfrmManageColumns::TfrmManageColumns(const tyColums& columns, TColumnDefaults in
     chklbxColumns->setObjectName(QStringLiteral("chklbxColumns"));
     chklbxColumns->setAccessibleName(QStringLiteral("Columns"));
     // Titles, bars and alignment marks line up only in a fixed-pitch font.
-    chklbxColumns->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    chklbxColumns->setFont(FixedPitchFont());
     chklbxColumns->setSelectionMode(QAbstractItemView::SingleSelection);
     chklbxColumns->setUniformItemSizes(true);
 

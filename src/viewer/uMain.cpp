@@ -9,6 +9,7 @@
 #include "platform/gridtools/TAdvGridFilterPanel.h"
 #include "platform/gridtools/TAdvGridFindDialog.h"
 #include "platform/widgets/ErrorHandler.h"
+#include "platform/widgets/FixedPitchFont.h"
 #include "platform/widgets/TAdvStringGrid.h"
 #include "settings/uColumns.h"
 #include "settings/uConfig.h"
@@ -216,7 +217,7 @@ void TfrmMain::buildWindow() {
     memHeader->setObjectName(QStringLiteral("memHeader"));
     memHeader->setReadOnly(true);
     memHeader->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memHeader->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    memHeader->setFont(FixedPitchFont());
     memHeader->setAccessibleName(tr("Report header"));
     tshHeader = framed(PageControl, framed(nullptr, memHeader, QStringLiteral("Panel3")),
                        QStringLiteral("tshHeader"));

@@ -2,6 +2,7 @@
 // one column, the reset question, and what OK, Cancel, Escape and the close box leave behind in
 // the column table and the grid.
 
+#include "platform/widgets/FixedPitchFont.h"
 #include "platform/widgets/TAdvStringGrid.h"
 #include "settings/logic/ColumnList.h"
 #include "settings/uColumn.h"
@@ -344,7 +345,7 @@ private Q_SLOTS:
 
         QListWidget* list = columnList(&dialog);
         QVERIFY(QFontInfo(list->font()).fixedPitch());
-        QCOMPARE(list->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        QCOMPARE(list->font(), FixedPitchFont());
         QCOMPARE(child<QPushButton>(&dialog, "bbtOk")->text(), QStringLiteral("OK"));
         QVERIFY(child<QPushButton>(&dialog, "bbtOk")->isDefault());
         QCOMPARE(child<QPushButton>(&dialog, "bbtCancek")->text(), QStringLiteral("Annuler"));
