@@ -1,6 +1,6 @@
 #include "platform/base/Errors.h"
 #include "platform/base/IniFile.h"
-#include "support_unprivileged.h"
+#include "shared/support_filesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,9 +8,7 @@
 #include <QTest>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,29 +71,6 @@ QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
-// Lets no file grow past `bytes` while it lives, so that a write fails part way as on a full
-// disk. The signal that would end the process becomes an error of the write.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 } // namespace
 
 class TestIniFile : public QObject {
@@ -125,6 +100,7 @@ private Q_SLOTS:
     void unreadableFileIsNeverReplaced_data();
     void unreadableFileIsNeverReplaced();
     void readErrorIsNeverReplaced();
+    void deviceInItsPlaceIsNotWrittenInto();
     void symbolicLinkIsKept_data();
     void symbolicLinkIsKept();
     void readOnlyFolderWritableFile();
@@ -433,9 +409,9 @@ void TestIniFile::failedWrite() {
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
     }
 
-    Unprivileged as({m_dir->path()});
-    if (!as.ok())
-        QSKIP(as.why());
+    vt_test::Unprivileged as({m_dir->path()});
+    if (!as.Active())
+        QSKIP(qPrintable(as.Why()));
     IniFile ini(path);
     try {
         ini.WriteString("A", "k", "new");
@@ -476,9 +452,9 @@ void TestIniFile::unreadableFileIsNeverReplaced() {
         writeFile(m_path, original);
         QVERIFY(QFile::setPermissions(m_path, QFileDevice::WriteOwner));
     }
-    Unprivileged as({m_dir->path()});
-    if (!as.ok())
-        QSKIP(as.why());
+    vt_test::Unprivileged as({m_dir->path()});
+    if (!as.Active())
+        QSKIP(qPrintable(as.Why()));
 
     IniFile ini(m_path);
     QCOMPARE(ini.ReadString("A", "other", "<default>"), QString("<default>"));
@@ -499,7 +475,7 @@ void TestIniFile::unreadableFileIsNeverReplaced() {
     } catch (const EWriteError& e) {
         QCOMPARE(e.message(), expected);
     }
-    as.restore();
+    as.Restore();
 
     QCOMPARE(filesIn(m_dir->path()), QStringList{"vantreel.ini"});
     if (kind == "fifo") {
@@ -528,6 +504,26 @@ void TestIniFile::readErrorIsNeverReplaced() {
                  QStringLiteral("Unable to write to %1. The file could not be read: %2")
                      .arg(path, QString::fromLocal8Bit(std::strerror(EIO))));
     }
+}
+
+// The name came to lead to a device after the file was read: a save would pour the settings
+// into it and report success, so it is refused and the link left alone.
+void TestIniFile::deviceInItsPlaceIsNotWrittenInto() {
+    const QString device = QStringLiteral("/dev/null");
+    if (!QFileInfo(device).exists())
+        QSKIP("no /dev/null here");
+    IniFile ini(m_path);
+    QCOMPARE(::symlink(QFile::encodeName(device).constData(), QFile::encodeName(m_path)), 0);
+    try {
+        ini.WriteString("A", "k", "new");
+        QFAIL("the settings went into a device");
+    } catch (const EWriteError& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("Unable to write to %1. Not a regular file").arg(m_path));
+    }
+    QCOMPARE(QFile::symLinkTarget(m_path), device);
+    QCOMPARE(ini.ReadString("A", "k", "<default>"), QString("<default>"));
+    QCOMPARE(filesIn(m_dir->path()), QStringList{"vantreel.ini"});
 }
 
 void TestIniFile::symbolicLinkIsKept_data() {
@@ -585,9 +581,9 @@ void TestIniFile::readOnlyFolderWritableFile() {
     const QString path = folder + "/vantreel.ini";
     writeFile(path, "[A]\nk=old\nlong=" + QByteArray(300, 'x') + "\n");
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    Unprivileged as({m_dir->path()});
-    if (!as.ok())
-        QSKIP(as.why());
+    vt_test::Unprivileged as({m_dir->path()});
+    if (!as.Active())
+        QSKIP(qPrintable(as.Why()));
 
     IniFile ini(path);
     {
@@ -602,7 +598,7 @@ void TestIniFile::readOnlyFolderWritableFile() {
     // Written in place, the file cannot be replaced whole: when the new text does not fit, the
     // old one is put back.
     {
-        FileSizeLimit limit(4096);
+        vt_test::FileSizeLimit limit(4096);
         try {
             ini.WriteString("A", "long", QString(10000, u'y'));
             QFAIL("no error raised");
@@ -618,7 +614,7 @@ void TestIniFile::readOnlyFolderWritableFile() {
     // A folder that takes no file and no file there: nothing can be written.
     IniFile other(folder + "/other.ini");
     QVERIFY_THROWS_EXCEPTION(EWriteError, other.WriteString("A", "k", "v"));
-    as.restore();
+    as.Restore();
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner));
 }
@@ -639,7 +635,7 @@ void TestIniFile::failedWriteKeepsOldFile() {
 
     IniFile ini(path);
     {
-        FileSizeLimit limit(4096);
+        vt_test::FileSizeLimit limit(4096);
         try {
             ini.WriteString("A", "k", QString(10000, u'n'));
             QFAIL("no error raised");
@@ -684,9 +680,9 @@ void TestIniFile::failedUpdateChangesNothing() {
     const QByteArray original = "[A]\nk=old\n";
     writeFile(m_path, original);
     QVERIFY(QFile::setPermissions(m_path, QFileDevice::ReadOwner));
-    Unprivileged as({m_dir->path()});
-    if (!as.ok())
-        QSKIP(as.why());
+    vt_test::Unprivileged as({m_dir->path()});
+    if (!as.Active())
+        QSKIP(qPrintable(as.Why()));
 
     IniFile ini(m_path);
     try {

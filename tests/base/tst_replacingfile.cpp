@@ -56,20 +56,25 @@ private:
 void TestReplacingFile::inPlace_data() {
     QTest::addColumn<int>("oldSize");
     QTest::addColumn<int>("newSize");
-    QTest::addColumn<int>("limit"); // file size limit during commit(); 0 none
-    QTest::newRow("grows") << 1000 << 300000 << 0;
-    QTest::newRow("shrinks") << 300000 << 1000 << 0;
-    QTest::newRow("same size") << 5000 << 5000 << 0;
-    QTest::newRow("empty") << 5000 << 0 << 0;
+    QTest::addColumn<int>("limit");       // file size limit during commit(); 0 none
+    QTest::addColumn<bool>("fromMemory"); // through Write() rather than a temporary file
+    QTest::newRow("grows") << 1000 << 300000 << 0 << false;
+    QTest::newRow("shrinks") << 300000 << 1000 << 0 << false;
+    QTest::newRow("same size") << 5000 << 5000 << 0 << false;
+    QTest::newRow("empty") << 5000 << 0 << 0 << false;
     // The disk fills up while the new content goes in: the old file comes back whole.
-    QTest::newRow("fails growing") << 1000 << 300000 << 64 * 1024;
-    QTest::newRow("fails growing from a larger start") << 100000 << 300000 << 128 * 1024;
+    QTest::newRow("fails growing") << 1000 << 300000 << 64 * 1024 << false;
+    QTest::newRow("fails growing from a larger start") << 100000 << 300000 << 128 * 1024 << false;
+    QTest::newRow("from memory, grows") << 1000 << 300000 << 0 << true;
+    QTest::newRow("from memory, shrinks") << 300000 << 1000 << 0 << true;
+    QTest::newRow("from memory, fails growing") << 1000 << 300000 << 64 * 1024 << true;
 }
 
 void TestReplacingFile::inPlace() {
     QFETCH(int, oldSize);
     QFETCH(int, newSize);
     QFETCH(int, limit);
+    QFETCH(bool, fromMemory);
     QDir base(m_dir.filePath(QString::fromLatin1(QTest::currentDataTag())));
     QVERIFY(base.mkpath(QStringLiteral("folder")));
     QVERIFY(base.mkpath(QStringLiteral("tmp")));
@@ -91,21 +96,34 @@ void TestReplacingFile::inPlace() {
             QSKIP(qPrintable(nobody.Why()));
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
         try {
-            ReplacingFile target(file);
-            inPlace = target.writesInPlace();
-            QVERIFY(writeAll(target.tempName(), fresh));
-            std::optional<vt_test::FileSizeLimit> sizeLimit;
-            if (limit)
-                sizeLimit.emplace(limit);
-            target.commit();
+            if (fromMemory) {
+                // Nothing to stage: the bytes go straight into the old file. The temporary
+                // folder is closed to show that none is made there.
+                QVERIFY(::chmod(QFile::encodeName(tmp).constData(), 0555) == 0);
+                std::optional<vt_test::FileSizeLimit> sizeLimit;
+                if (limit)
+                    sizeLimit.emplace(limit);
+                ReplacingFile::Write(file, fresh);
+            } else {
+                ReplacingFile target(file);
+                inPlace = target.writesInPlace();
+                QVERIFY(writeAll(target.tempName(), fresh));
+                std::optional<vt_test::FileSizeLimit> sizeLimit;
+                if (limit)
+                    sizeLimit.emplace(limit);
+                target.commit();
+            }
         } catch (const EWriteError& e) {
             error = e.message();
         }
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(tmp).constData(), 0755) == 0);
     }
     qputenv("TMPDIR", oldTmpDir);
 
-    QVERIFY(inPlace);
+    // Write() says nothing of how it went, but the file keeps its inode only when written in place.
+    if (!fromMemory)
+        QVERIFY(inPlace);
     QCOMPARE(inodeOf(file), inode);
     QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{});

@@ -1,9 +1,13 @@
 #include "platform/base/Errors.h"
 #include "platform/base/TextFile.h"
+#include "shared/support_filesystem.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -313,17 +317,19 @@ void TestTextFile::openErrors() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QString path = dir.filePath("report.txt");
+    std::optional<vt_test::Unprivileged> nobody;
     if (kind == "directory") {
         path = dir.path();
     } else if (kind == "fifo") {
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     } else if (kind == "unreadable") {
-        if (::geteuid() == 0)
-            QSKIP("permissions do not bind root");
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         QVERIFY(f.setPermissions(QFileDevice::WriteOwner));
+        nobody.emplace(QStringList{dir.path()});
+        if (!nobody->Active())
+            QSKIP(qPrintable(nobody->Why()));
     }
 
     const QString prefix = QStringLiteral("Cannot open file \"%1\". ").arg(path);

@@ -1,7 +1,6 @@
 // The configuration dialog: what it shows, what OK writes and what Annuler leaves alone, Reset,
 // the colour page with its chooser and palette, the failed save, and editing by keyboard alone.
 
-#include "../base/support_unprivileged.h"
 #include "../viewer/support_modal.h"
 #include "platform/base/Errors.h"
 #include "platform/widgets/ColorConvert.h"
@@ -9,6 +8,7 @@
 #include "settings/uConfig.h"
 #include "settings/uConfigColors.h"
 #include "settings/uConfigGrid.h"
+#include "shared/support_filesystem.h"
 #include "support_inireader.h"
 #include "viewer/logic/uSettings.h"
 
@@ -755,9 +755,9 @@ void TestConfig::failedSaveChangesNothing() {
             QVERIFY(QFile::setPermissions(m_dir->path(),
                                           QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     }
-    Unprivileged as({m_dir->path()});
-    if (!as.ok())
-        QSKIP(as.why());
+    vt_test::Unprivileged as({m_dir->path()});
+    if (!as.Active())
+        QSKIP(qPrintable(as.Why()));
 
     tyColors colors = DefaultColors();
     const tyColums columns = defaultColumns();
@@ -770,7 +770,7 @@ void TestConfig::failedSaveChangesNothing() {
             d->BitBtn1->click();
         },
         &error));
-    as.restore();
+    as.Restore();
     QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                      QFileDevice::ExeOwner));
     QCOMPARE(error, QStringLiteral("Unable to write to %1. %2").arg(path, reason));

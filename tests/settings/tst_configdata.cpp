@@ -1,10 +1,10 @@
 // What the configuration dialog writes, without a window: the order, kinds and values of the
 // writes, the labels it reads, what Reset puts back, and the one save that is all or nothing.
 
-#include "../base/support_unprivileged.h"
 #include "common/PaletteColors.h"
 #include "platform/base/Errors.h"
 #include "settings/uConfigData.h"
+#include "shared/support_filesystem.h"
 #include "support_inireader.h"
 #include "viewer/logic/uSettings.h"
 
@@ -280,9 +280,9 @@ void TestConfigData::failedSaveLeavesFileAsItWas() {
             QVERIFY(QFile::setPermissions(m_dir->path(),
                                           QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     }
-    Unprivileged as({m_dir->path()});
-    if (!as.ok())
-        QSKIP(as.why());
+    vt_test::Unprivileged as({m_dir->path()});
+    if (!as.Active())
+        QSKIP(qPrintable(as.Why()));
     try {
         SaveConfig(path, distinctValues());
         QFAIL("no error raised");
@@ -290,7 +290,7 @@ void TestConfigData::failedSaveLeavesFileAsItWas() {
         QVERIFY2(e.message().startsWith(QStringLiteral("Unable to write to %1. ").arg(path)),
                  qPrintable(e.message()));
     }
-    as.restore();
+    as.Restore();
     QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                      QFileDevice::ExeOwner));
     if (kind == "missing") {

@@ -5,6 +5,8 @@
 // output.
 
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -20,39 +22,42 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace vt_test {
 
-// File permissions mean nothing to root, and the tests may run as root. For the life of this
-// guard the process's effective user and group are those of "nobody" (65534), after the given
-// paths (folders and files the test works in, the folders above them included) were handed to
-// that user. Run as anyone else, the guard changes nothing: permissions already count.
+// File permissions mean nothing to root, and the tests may run as root (CI does). For the life
+// of this guard the process's effective group and user are those of "nobody" (65534), after
+// each given path and everything below it was handed to that user; list the folders above
+// them too when the test makes files there. Both are switched back when the guard ends. Run as
+// anyone else, the guard changes nothing: permissions already count.
+//
+//     vt_test::Unprivileged nobody({dir.path()});
+//     if (!nobody.Active())
+//         QSKIP(qPrintable(nobody.Why()));
 class Unprivileged {
 public:
-    static constexpr uid_t Uid = 65534;
-    static constexpr gid_t Gid = 65534;
+    static constexpr uid_t Uid = 65534; // nobody
+    static constexpr gid_t Gid = 65534; // nogroup
 
     explicit Unprivileged(const QStringList& paths) {
         if (::geteuid() != 0) {
             m_active = true;
             return;
         }
-        for (const QString& p : paths) {
-            if (::lchown(QFile::encodeName(p).constData(), Uid, Gid) != 0) {
-                m_why = QStringLiteral("chown %1: %2")
-                            .arg(p, QString::fromLocal8Bit(std::strerror(errno)));
+        for (const QString& path : paths) {
+            if (!chownTree(path))
                 return;
-            }
         }
         if (::setegid(Gid) != 0) {
-            m_why = QStringLiteral("setegid: ") + QString::fromLocal8Bit(std::strerror(errno));
+            fail(QStringLiteral("setegid"), errno);
             return;
         }
         if (::seteuid(Uid) != 0) {
-            m_why = QStringLiteral("seteuid: ") + QString::fromLocal8Bit(std::strerror(errno));
+            fail(QStringLiteral("seteuid"), errno);
             if (::setegid(0) != 0)
-                std::abort();
+                qFatal("cannot switch back to group root: %s", std::strerror(errno));
             return;
         }
         m_switched = m_active = true;
@@ -62,21 +67,48 @@ public:
     Unprivileged(const Unprivileged&) = delete;
     Unprivileged& operator=(const Unprivileged&) = delete;
 
-    // Back to root before the guard ends (to read back results with root's helpers).
+    // Back to root before the guard ends (to read back results with root's rights).
     void Restore() {
         if (!m_switched)
             return;
         m_switched = false;
         // A test that cannot get its privileges back must not go on pretending.
         if (::seteuid(0) != 0 || ::setegid(0) != 0)
-            std::abort();
+            qFatal("cannot switch back to root: %s", std::strerror(errno));
     }
 
     // Whether permissions count now; when not, Why() says what failed (for QSKIP).
     bool Active() const { return m_active; }
-    QString Why() const { return QStringLiteral("cannot run as an unprivileged user: ") + m_why; }
+    QString Why() const { return m_why; }
 
 private:
+    void fail(const QString& what, int err) {
+        m_why = QStringLiteral("running as root and cannot switch to an unprivileged user "
+                               "(%1: %2), so permissions would not bind")
+                    .arg(what, QString::fromLocal8Bit(std::strerror(err)));
+    }
+
+    bool chownOne(const QString& path) {
+        if (::lchown(QFile::encodeName(path).constData(), Uid, Gid) == 0)
+            return true;
+        const int err = errno;
+        fail(QStringLiteral("chown ") + path, err);
+        return false;
+    }
+
+    // Symbolic links are handed over themselves and not followed.
+    bool chownTree(const QString& path) {
+        if (!chownOne(path))
+            return false;
+        QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            if (!chownOne(it.next()))
+                return false;
+        }
+        return true;
+    }
+
     bool m_active = false;
     bool m_switched = false;
     QString m_why;

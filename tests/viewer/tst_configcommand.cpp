@@ -2,11 +2,11 @@
 // colours, new colours reach the grid at once and the next start, other settings wait for the
 // next start, and a failed save reaches the user and changes nothing.
 
-#include "../base/support_unprivileged.h"
 #include "platform/widgets/TAdvStringGrid.h"
 #include "settings/uConfig.h"
 #include "settings/uConfigColors.h"
 #include "settings/uConfigGrid.h"
+#include "shared/support_filesystem.h"
 #include "support_modal.h"
 #include "viewer/logic/uSettings.h"
 #include "viewer/uMain.h"
@@ -122,16 +122,16 @@ private Q_SLOTS:
         fillTypes(w);
         const tyColums before = w.Columns();
 
-        Unprivileged as({dir.path()});
-        if (!as.ok())
-            QSKIP(as.why());
+        vt_test::Unprivileged as({dir.path()});
+        if (!as.Active())
+            QSKIP(qPrintable(as.Why()));
         bool seen = false;
         changeAndConfirm(&seen, nullptr);
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         CloseMessageBox(&text, &icon);
         w.bbtConfig->click();
-        as.restore();
+        as.Restore();
 
         QVERIFY(seen);
         QCOMPARE(text, QStringLiteral("Unable to write to %1. Permission denied").arg(path));

@@ -1,18 +1,13 @@
 #include "platform/base/IniFile.h"
 
 #include "platform/base/Errors.h"
+#include "platform/base/ReplacingFile.h"
 #include "platform/base/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
-#include <cerrno>
 #include <climits>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -107,10 +102,6 @@ bool parseInteger(QStringView t, int& out) {
     return true;
 }
 
-QString errnoText(int err) {
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-
 // The whole file, or false with the reason. Only regular files are read: a pipe would block.
 bool readFile(const QString& fileName, QByteArray& bytes, QString& reason) {
     if (!QFileInfo(fileName).isFile()) {
@@ -132,150 +123,6 @@ bool readFile(const QString& fileName, QByteArray& bytes, QString& reason) {
         return false;
     }
     return true;
-}
-
-// Permission checks by the effective user, who is the one the file system will judge.
-bool mayAccess(const QByteArray& path, int mode) {
-    return ::faccessat(AT_FDCWD, path.constData(), mode, AT_EACCESS) == 0;
-}
-
-// The file a path names once every symbolic link on it is followed, so that a settings file
-// the user keeps elsewhere and links to stays where it is and the link stays a link. A link to
-// nothing gives the name it points to: that is the file to create.
-QByteArray followLinks(const QString& path) {
-    QByteArray p = QFile::encodeName(path);
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st {};
-        if (::lstat(p.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return p;
-        QByteArray target(PATH_MAX, Qt::Uninitialized);
-        const ssize_t n = ::readlink(p.constData(), target.data(), target.size());
-        if (n <= 0 || n >= target.size())
-            return p; // the open that follows names the problem
-        target.truncate(n);
-        if (!target.startsWith('/')) {
-            const qsizetype slash = p.lastIndexOf('/');
-            target.prepend(slash >= 0 ? p.left(slash + 1) : QByteArray());
-        }
-        p = target;
-    }
-    throw EWriteError(path, errnoText(ELOOP));
-}
-
-bool writeAt(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, bytes.size() - done, done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-bool readAllFrom(int fd, QByteArray& bytes) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return false;
-    bytes.resize(st.st_size);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        done += n;
-    }
-    bytes.truncate(done);
-    return true;
-}
-
-// For a file whose folder takes no new file: the file is overwritten where it is. That cannot be
-// atomic, so the old content is kept and put back when the new one cannot be written whole.
-void writeInPlace(const QString& userPath, const QByteArray& target, const QByteArray& bytes) {
-    const int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        throw EWriteError(userPath, errnoText(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    QByteArray old;
-    if (!readAllFrom(fd, old))
-        throw EWriteError(userPath, errnoText(errno));
-    if (writeAt(fd, bytes) && ::ftruncate(fd, bytes.size()) == 0 && ::fsync(fd) == 0)
-        return;
-    const int err = errno;
-    // The old content had room before, so it has room again.
-    if (writeAt(fd, old) && ::ftruncate(fd, old.size()) == 0)
-        (void)::fsync(fd);
-    throw EWriteError(userPath, errnoText(err));
-}
-
-// A new file beside the target, renamed over it once it is complete and on disk. QSaveFile does
-// not serve: when its buffer cannot be flushed (a full disk, a file-size limit) its commit still
-// renames the cut file into place.
-void replaceWhole(const QString& userPath, const QByteArray& target, const struct stat* old,
-                  const QByteArray& bytes) {
-    static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = target + '.';
-        for (int i = 0; i < 6; ++i)
-            temp += kChars[QRandomGenerator::global()->bounded(int(sizeof kChars) - 1)];
-        // Private until it has the old file's permissions.
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old ? 0600 : 0666);
-        if (fd < 0 && (errno != EEXIST || attempt >= 100))
-            throw EWriteError(userPath, errnoText(errno));
-    }
-    struct Temp {
-        const QByteArray& name;
-        int fd;
-        bool done = false;
-        ~Temp() {
-            if (fd >= 0)
-                ::close(fd);
-            if (!done)
-                ::unlink(name.constData());
-        }
-    } guard{temp, fd};
-    if (old)
-        (void)::fchmod(fd, old->st_mode & 07777);
-    if (!writeAt(fd, bytes) || ::fsync(fd) != 0)
-        throw EWriteError(userPath, errnoText(errno));
-    const int closing = ::close(fd);
-    guard.fd = -1;
-    if (closing != 0 || ::rename(temp.constData(), target.constData()) != 0)
-        throw EWriteError(userPath, errnoText(errno));
-    guard.done = true;
-}
-
-void writeReplacing(const QString& userPath, const QByteArray& bytes) {
-    const QByteArray target = followLinks(userPath);
-    struct stat st {};
-    const bool exists = ::stat(target.constData(), &st) == 0;
-    if (exists) {
-        if (!S_ISREG(st.st_mode))
-            throw EWriteError(userPath, S_ISDIR(st.st_mode) ? errnoText(EISDIR)
-                                                            : QStringLiteral("Not a regular file"));
-        // Replacing the file by rename would also succeed on a file the user made read-only;
-        // honour the protection as the file system would for a write in place.
-        if (!mayAccess(target, W_OK))
-            throw EWriteError(userPath, errnoText(errno));
-        const qsizetype slash = target.lastIndexOf('/');
-        const QByteArray folder = slash > 0 ? target.left(slash) : slash == 0 ? "/" : ".";
-        if (!mayAccess(folder, W_OK | X_OK)) {
-            writeInPlace(userPath, target, bytes);
-            return;
-        }
-    }
-    replaceWhole(userPath, target, exists ? &st : nullptr, bytes);
 }
 
 } // namespace
@@ -410,7 +257,9 @@ void IniFile::save() const {
         out += line.toUtf8();
         out += '\n';
     }
-    writeReplacing(m_fileName, out);
+    // Named after the settings file, a temporary file left by a crash is recognised beside it.
+    // A device or pipe put where the settings file was is never written into.
+    ReplacingFile::Write(m_fileName, out, {.namedAfterTarget = true, .regularFileOnly = true});
 }
 
 IniFile::Update::Update(IniFile& ini) : m_ini(ini), m_before(ini.m_lines), m_outer(ini.m_updating) {

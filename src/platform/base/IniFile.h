@@ -10,12 +10,13 @@
 //
 // Writing: every other line is kept as it stands; a changed key keeps its place, a new key goes
 // at the end of its section and a new section at the end of the file. The file is replaced
-// whole and atomically, so a failed save never leaves half a settings file behind; a failure
-// raises EWriteError ("Unable to write to <path>. <reason>"). The user's path stays what it was:
-// when it is a symbolic link the file it points to is written and the link kept, and when the
-// folder cannot take a new file but the file itself is writable, the file is rewritten in place
-// (and its old content put back should that fail). A file that exists but could not be read is
-// refused with the reason, since replacing it would lose every setting it holds.
+// whole through ReplacingFile, as the exports are, so a failed save never leaves half a settings
+// file behind; a failure raises EWriteError ("Unable to write to <path>. <reason>"). The user's
+// path stays what it was: when it is a symbolic link the file it points to is written and the
+// link kept, and when the folder cannot take a new file but the file itself is writable, the
+// file is rewritten in place (growing first, so that a full disk leaves the old content whole).
+// A file that exists but could not be read is refused with the reason, since replacing it would
+// lose every setting it holds.
 
 #include <QString>
 #include <QStringList>

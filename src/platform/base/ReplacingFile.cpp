@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -73,17 +72,30 @@ QByteArray folderOf(const QByteArray& path) {
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
-// Creates a new empty file in folder; returns 0 and its name, or the error. exactMode gives
-// the file those permissions; without it the file gets the usual ones (0666 less the umask),
-// as any other file the user saves.
-int createTemp(const QByteArray& folder, std::optional<mode_t> exactMode, QString& name) {
+// A short name in folder: the final name may already be as long as the file system allows.
+QByteArray shortTempName(const QByteArray& folder) {
+    return folder + '/' +
+           QStringLiteral(".vantreel-%1.tmp")
+               .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+               .toLatin1();
+}
+
+// "<target>.XXXXXX".
+QByteArray tempNameAfter(const QByteArray& target) {
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name = target + '.';
+    for (int i = 0; i < 6; ++i)
+        name += kChars[QRandomGenerator::global()->bounded(int(sizeof kChars) - 1)];
+    return name;
+}
+
+// Creates a new empty file under a name from nameFor(); returns 0 and its name, or the error.
+// exactMode gives the file those permissions; without one the file gets the usual ones (0666
+// less the umask), as any other file the user saves.
+template <typename NameFor>
+int createTemp(NameFor nameFor, const mode_t* exactMode, QString& name) {
     for (int attempt = 0;; ++attempt) {
-        // A short name: the final name may already be as long as the file system allows.
-        const QByteArray path =
-            folder + '/' +
-            QStringLiteral(".vantreel-%1.tmp")
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
-                .toLatin1();
+        const QByteArray path = nameFor();
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                               exactMode ? 0600 : 0666);
         if (fd < 0) {
@@ -100,32 +112,15 @@ int createTemp(const QByteArray& folder, std::optional<mode_t> exactMode, QStrin
     }
 }
 
-// Copies bytes [from, to) of in to the same place in out; returns 0 or the error.
-int copyRange(int in, int out, off_t from, off_t to, bool seekOut) {
-    if (from >= to)
-        return 0;
-    if (::lseek(in, from, SEEK_SET) < 0 || (seekOut && ::lseek(out, from, SEEK_SET) < 0))
-        return errno;
-    std::vector<char> buffer(1 << 20);
-    off_t left = to - from;
-    while (left > 0) {
-        const ssize_t got =
-            ::read(in, buffer.data(), static_cast<size_t>(std::min<off_t>(left, buffer.size())));
-        if (got < 0 && errno == EINTR)
+// Writes [data, data + size) to fd where it stands; returns 0 or the error.
+int writeAll(int fd, const char* data, size_t size) {
+    for (size_t done = 0; done < size;) {
+        const ssize_t put = ::write(fd, data + done, size - done);
+        if (put < 0 && errno == EINTR)
             continue;
-        if (got < 0)
+        if (put < 0)
             return errno;
-        if (got == 0)
-            return EIO; // the temporary file shrank under us
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put < 0)
-                return errno;
-            done += put;
-        }
-        left -= got;
+        done += static_cast<size_t>(put);
     }
     return 0;
 }
@@ -137,6 +132,46 @@ void cutBack(int fd, off_t size) {
 }
 
 } // namespace
+
+// The new content of a write in place: the staging file, or bytes held in memory.
+class ReplacingFile::Content {
+public:
+    Content(int fd, off_t size) : m_fd(fd), m_size(size) {}
+    explicit Content(const QByteArray& bytes) : m_bytes(&bytes), m_size(bytes.size()) {}
+    off_t size() const { return m_size; }
+
+    // Writes bytes [from, to) of the content to out, at the same place when seekOut (else
+    // where out stands); returns 0 or the error.
+    int copyTo(int out, off_t from, off_t to, bool seekOut) const {
+        if (from >= to)
+            return 0;
+        if (seekOut && ::lseek(out, from, SEEK_SET) < 0)
+            return errno;
+        if (m_bytes)
+            return writeAll(out, m_bytes->constData() + from, static_cast<size_t>(to - from));
+        std::vector<char> buffer(1 << 20);
+        for (off_t at = from; at < to;) {
+            const ssize_t got =
+                ::pread(m_fd, buffer.data(),
+                        static_cast<size_t>(std::min<off_t>(to - at, buffer.size())), at);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return errno;
+            if (got == 0)
+                return EIO; // the temporary file shrank under us
+            if (const int err = writeAll(out, buffer.data(), static_cast<size_t>(got)))
+                return err;
+            at += got;
+        }
+        return 0;
+    }
+
+private:
+    int m_fd = -1;
+    const QByteArray* m_bytes = nullptr;
+    off_t m_size = 0;
+};
 
 QString ReplacingFile::Reason(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
@@ -156,7 +191,11 @@ void ReplacingFile::fail(int err) const {
     throw EWriteError(m_fileName, Reason(err));
 }
 
-ReplacingFile::ReplacingFile(const QString& fileName) : m_fileName(fileName) {
+ReplacingFile::ReplacingFile(const QString& fileName, ReplaceOptions options)
+    : ReplacingFile(fileName, options, true) {}
+
+ReplacingFile::ReplacingFile(const QString& fileName, ReplaceOptions options, bool staged)
+    : m_fileName(fileName) {
     if (fileName.isEmpty())
         throw EWriteError(fileName, NoFileName());
     int err = 0;
@@ -171,26 +210,34 @@ ReplacingFile::ReplacingFile(const QString& fileName) : m_fileName(fileName) {
         fail(errno);
     if (exists && S_ISDIR(old.st_mode))
         fail(EISDIR);
+    const bool regular = exists && S_ISREG(old.st_mode);
+    if (exists && !regular && options.regularFileOnly)
+        throw EWriteError(m_fileName, QStringLiteral("Not a regular file"));
     // A file the user may not write is not replaced behind its back.
     if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
         fail(errno);
 
-    const bool regular = exists && S_ISREG(old.st_mode);
     if (!exists || regular) {
         // The new file takes the permissions of the one it replaces.
-        err = createTemp(folderOf(target),
-                         regular ? std::optional<mode_t>(old.st_mode & 07777) : std::nullopt,
-                         m_tempName);
+        const mode_t oldMode = old.st_mode & 07777;
+        const mode_t* mode = regular ? &oldMode : nullptr;
+        err = options.namedAfterTarget
+                  ? createTemp([&] { return tempNameAfter(target); }, mode, m_tempName)
+                  : createTemp([&] { return shortTempName(folderOf(target)); }, mode, m_tempName);
         if (!err)
             return;
         if (!exists || (err != EACCES && err != EPERM && err != EROFS))
             fail(err);
     }
     // No new file may be made beside it (or it is no plain file, such as a device): the old
-    // file is written in place. The content waits in a private temporary file until it is
-    // complete.
+    // file is written in place. Content written through a stream waits in a private temporary
+    // file until it is complete.
     m_inPlace = true;
-    err = createTemp(QFile::encodeName(TempFolder()), mode_t(0600), m_tempName);
+    if (!staged)
+        return;
+    const QByteArray tempFolder = QFile::encodeName(TempFolder());
+    const mode_t privateMode = 0600;
+    err = createTemp([&] { return shortTempName(tempFolder); }, &privateMode, m_tempName);
     if (err)
         fail(err);
 }
@@ -209,7 +256,12 @@ std::FILE* ReplacingFile::openStream() {
 
 void ReplacingFile::commit() {
     if (m_inPlace) {
-        commitInPlace();
+        Fd in(::open(QFile::encodeName(m_tempName).constData(), O_RDONLY | O_CLOEXEC));
+        struct stat st {};
+        if (in.get() < 0 || ::fstat(in.get(), &st) != 0)
+            fail(errno);
+        Content content(in.get(), st.st_size);
+        commitInPlace(content);
         m_committed = true;
         return;
     }
@@ -224,19 +276,34 @@ void ReplacingFile::commit() {
     m_committed = true;
 }
 
-void ReplacingFile::commitInPlace() {
-    Fd in(::open(QFile::encodeName(m_tempName).constData(), O_RDONLY | O_CLOEXEC));
-    struct stat newStat {};
-    if (in.get() < 0 || ::fstat(in.get(), &newStat) != 0)
-        fail(errno);
+void ReplacingFile::Write(const QString& fileName, const QByteArray& bytes,
+                          ReplaceOptions options) {
+    ReplacingFile file(fileName, options, false);
+    if (file.m_inPlace) {
+        Content content(bytes);
+        file.commitInPlace(content);
+        file.m_committed = true;
+        return;
+    }
+    Fd fd(::open(QFile::encodeName(file.m_tempName).constData(), O_WRONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        file.fail(errno);
+    if (const int err = writeAll(fd.get(), bytes.constData(), static_cast<size_t>(bytes.size())))
+        file.fail(err);
+    if (const int err = fd.close())
+        file.fail(err);
+    file.commit();
+}
+
+void ReplacingFile::commitInPlace(Content& content) {
     Fd out(::open(QFile::encodeName(m_target).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     struct stat oldStat {};
     if (out.get() < 0 || ::fstat(out.get(), &oldStat) != 0)
         fail(errno);
-    const off_t newSize = newStat.st_size;
+    const off_t newSize = content.size();
 
     if (!S_ISREG(oldStat.st_mode)) {
-        if (const int err = copyRange(in.get(), out.get(), 0, newSize, false))
+        if (const int err = content.copyTo(out.get(), 0, newSize, false))
             fail(err);
     } else {
         const off_t oldSize = oldStat.st_size;
@@ -244,12 +311,12 @@ void ReplacingFile::commitInPlace() {
         // while the old content is still untouched, and the file is cut back to its old size.
         // What follows overwrites blocks the file already has.
         if (newSize > oldSize) {
-            if (const int err = copyRange(in.get(), out.get(), oldSize, newSize, true)) {
+            if (const int err = content.copyTo(out.get(), oldSize, newSize, true)) {
                 cutBack(out.get(), oldSize);
                 fail(err);
             }
         }
-        if (const int err = copyRange(in.get(), out.get(), 0, std::min(oldSize, newSize), true))
+        if (const int err = content.copyTo(out.get(), 0, std::min(oldSize, newSize), true))
             fail(err);
         if (newSize < oldSize && ::ftruncate(out.get(), newSize) != 0)
             fail(errno);

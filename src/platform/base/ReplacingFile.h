@@ -11,17 +11,34 @@
 // folder is. Every export writes through this class, so all of them behave alike.
 //
 // The writers open the temporary file themselves (libxlsxwriter insists on opening its output
-// by name), which is why QSaveFile does not fit.
+// by name), which is why QSaveFile does not fit; nor does it for content already in memory
+// (the settings file): its commit() was seen to report success after its last flush failed.
+//
+// A write in place cannot be atomic. Its new bytes beyond the old end go first, so that a full
+// disk or a size limit is met before a single old byte is overwritten and is undone by cutting
+// the file back; only then are the old bytes overwritten.
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdio>
+
+// What a caller may ask of ReplacingFile beyond the way every export replaces its file.
+struct ReplaceOptions {
+    // The temporary file beside the target is named "<name>.XXXXXX" rather than with a short
+    // name of its own, so that one left behind by a crash is known for what it was meant to
+    // become. A name near the system's limit then leaves no room for it and is refused.
+    bool namedAfterTarget = false;
+    // A target that exists but is no plain file (a device, a pipe) is refused with "Not a
+    // regular file" instead of being written into.
+    bool regularFileOnly = false;
+};
 
 class ReplacingFile {
 public:
     // Creates the temporary file; raises EWriteError naming fileName when the file cannot be
     // written.
-    explicit ReplacingFile(const QString& fileName);
+    explicit ReplacingFile(const QString& fileName, ReplaceOptions options = {});
     ~ReplacingFile(); // removes the temporary file unless commit() succeeded
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -41,6 +58,11 @@ public:
     // is then left as it was.
     void commit();
 
+    // Replaces fileName with bytes, the same way as the constructor and commit() together.
+    // In place, the bytes go straight from memory into the old file: no temporary file.
+    static void Write(const QString& fileName, const QByteArray& bytes,
+                      ReplaceOptions options = {});
+
     // The reason given after "Unable to write to <name>." for a system error number.
     static QString Reason(int err);
     // The reason given when there is no name at all.
@@ -49,7 +71,10 @@ public:
     static QString TempFolder();
 
 private:
-    void commitInPlace();
+    class Content;
+    // staged: whether a write in place collects the content in a temporary file first.
+    ReplacingFile(const QString& fileName, ReplaceOptions options, bool staged);
+    void commitInPlace(Content& content);
     [[noreturn]] void fail(int err) const;
 
     QString m_fileName;
