@@ -15,12 +15,14 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -357,6 +359,27 @@ private Q_SLOTS:
         QVERIFY(child<QPushButton>(&dialog, "bbtEdit")->isEnabled());
         // The click selected the line without changing its tick.
         QCOMPARE(listState(&dialog).ticks, ticksOf(columns));
+    }
+
+    // Titles in Chinese are wider than the blanks that fill the other lines up, even in a
+    // fixed-pitch font; every line must still show its alignment mark whole.
+    void wideTitlesAreShownWhole() {
+        tyColums columns = defaultTable();
+        columns[3].Title = QStringLiteral("子对象");
+        columns[9].Title = QStringLiteral("消息文本消息文本");
+        columns[10].Title = QStringLiteral("A long column title in Latin letters");
+        TfrmManageColumns dialog(columns, {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QListWidget* list = columnList(&dialog);
+        const QFontMetrics metrics(list->font());
+        const int indicator = list->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+        for (int i = 0; i < list->count(); ++i) {
+            const QString text = list->item(i)->text();
+            QVERIFY2(list->visualItemRect(list->item(i)).width() >=
+                         indicator + metrics.horizontalAdvance(text),
+                     qPrintable(text));
+        }
     }
 
     void iconButtonsAreNamedForAssistiveTools_data() {
