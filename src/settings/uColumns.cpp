@@ -54,7 +54,8 @@ TfrmManageColumns::TfrmManageColumns(const tyColums& columns, TColumnDefaults in
     // Titles, bars and alignment marks line up only in a fixed-pitch font.
     chklbxColumns->setFont(FixedPitchFont());
     chklbxColumns->setSelectionMode(QAbstractItemView::SingleSelection);
-    chklbxColumns->setUniformItemSizes(true);
+    // Lines are not all of one width: a Chinese title is wider than the blanks that fill the
+    // others up, so each line is measured on its own and none loses its alignment mark.
 
     bbtReset = iconButton(this, "bbtReset", QStringLiteral("edit-undo"),
                           QStringLiteral(":/icons/reset.svg"), QStringLiteral("Reset"),

@@ -11,18 +11,23 @@
 #include "viewer/logic/uSettings.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -359,6 +364,27 @@ private Q_SLOTS:
         QCOMPARE(listState(&dialog).ticks, ticksOf(columns));
     }
 
+    // Titles in Chinese are wider than the blanks that fill the other lines up, even in a
+    // fixed-pitch font; every line must still show its alignment mark whole.
+    void wideTitlesAreShownWhole() {
+        tyColums columns = defaultTable();
+        columns[3].Title = QStringLiteral("子对象");
+        columns[9].Title = QStringLiteral("消息文本消息文本");
+        columns[10].Title = QStringLiteral("A long column title in Latin letters");
+        TfrmManageColumns dialog(columns, {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QListWidget* list = columnList(&dialog);
+        const QFontMetrics metrics(list->font());
+        const int indicator = list->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+        for (int i = 0; i < list->count(); ++i) {
+            const QString text = list->item(i)->text();
+            QVERIFY2(list->visualItemRect(list->item(i)).width() >=
+                         indicator + metrics.horizontalAdvance(text),
+                     qPrintable(text));
+        }
+    }
+
     void iconButtonsAreNamedForAssistiveTools_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("name");
@@ -383,6 +409,88 @@ private Q_SLOTS:
         QVERIFY(b->x() < child<QPushButton>(&dialog, "bbtOk")->x());
         QVERIFY(child<QPushButton>(&dialog, "bbtReset")->x() <
                 child<QPushButton>(&dialog, "bbtEdit")->x());
+    }
+
+    // An assistive tool finds each dialog by its title and each control by its name.
+    void controlsFoundByAssistiveTools_data() {
+        QTest::addColumn<QString>("dialogTitle");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("control");
+        const QString manager = QStringLiteral("Manage Columns");
+        const QString editor = QStringLiteral("Column");
+        QTest::newRow("column list") << manager << "Columns"
+                                     << "chklbxColumns";
+        QTest::newRow("reset") << manager << "Reset"
+                               << "bbtReset";
+        QTest::newRow("edit") << manager << "Edit"
+                              << "bbtEdit";
+        QTest::newRow("manager ok") << manager << "OK"
+                                    << "bbtOk";
+        QTest::newRow("manager cancel") << manager << "Annuler"
+                                        << "bbtCancek";
+        QTest::newRow("title") << editor << "Title"
+                               << "edtTitle";
+        QTest::newRow("hidden") << editor << "Hidden"
+                                << "chkHidden";
+        QTest::newRow("left") << editor << "Left"
+                              << "sbtLeft";
+        QTest::newRow("centre") << editor << "Centre"
+                                << "sbtCentre";
+        QTest::newRow("right") << editor << "Right"
+                               << "sbtRight";
+        QTest::newRow("editor ok") << editor << "OK"
+                                   << "bbtOk";
+        QTest::newRow("editor cancel") << editor << "Annuler"
+                                       << "bbtCancel";
+    }
+
+    void controlsFoundByAssistiveTools() {
+        QFETCH(QString, dialogTitle);
+        QFETCH(QString, name);
+        QFETCH(QString, control);
+        TfrmManageColumns manager(defaultTable(), {});
+        TfrmColumn editor;
+        manager.show();
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+
+        QWidget* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->windowTitle() == dialogTitle)
+                window = w;
+        }
+        QVERIFY(window);
+        std::function<QAccessibleInterface*(QAccessibleInterface*)> find =
+            [&](QAccessibleInterface* node) -> QAccessibleInterface* {
+            for (int i = 0; i < node->childCount(); ++i) {
+                QAccessibleInterface* c = node->child(i);
+                if (!c)
+                    continue;
+                // A label carries its control's name; the tool wants the control.
+                if (c->text(QAccessible::Name) == name && c->role() != QAccessible::StaticText)
+                    return c;
+                if (QAccessibleInterface* deeper = find(c))
+                    return deeper;
+            }
+            return nullptr;
+        };
+        QAccessibleInterface* found = find(QAccessible::queryAccessibleInterface(window));
+        QVERIFY(found);
+        QVERIFY(found->object());
+        QCOMPARE(found->object()->objectName(), control);
+        QVERIFY(found->state().focusable);
+
+        // The list's lines are there too, ticked as their columns are shown.
+        if (control == QLatin1String("chklbxColumns")) {
+            QCOMPARE(found->childCount(), ColumnCount);
+            const QStringList texts = ColumnItemTexts(defaultTable());
+            for (int i = 0; i < ColumnCount; ++i) {
+                QAccessibleInterface* line = found->child(i);
+                QVERIFY(line);
+                QCOMPARE(line->text(QAccessible::Name), texts[i]);
+                QVERIFY(line->state().checkable && line->state().checked);
+            }
+        }
     }
 
     void spaceBarTicks() {
@@ -413,6 +521,78 @@ private Q_SLOTS:
         child<QPushButton>(&dialog, "bbtCancek")->setFocus();
         QVERIFY(dialog.LocColumns()[3].Hidden);
         QVERIFY(!dialog.LocColumns()[6].Hidden);
+    }
+
+    // A user without a mouse: every key goes to whichever control has the focus.
+    void keyboardAlone() {
+        tyColums columns = defaultTable();
+        TAdvStringGrid grid;
+        fillGrid(grid, columns);
+        auto press = [](int key, Qt::KeyboardModifiers mods = {}) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QTest::keyClick(focus, Qt::Key(key), mods);
+        };
+        auto focusName = [] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus ? focus->objectName() : QString();
+        };
+
+        QStringList visited;
+        bool editorHidden = false;
+        QString focusAfterEdit;
+        ModalScript script;
+        script
+            .on(QStringLiteral("frmManageColumns"),
+                [&](QWidget* dialog) {
+                    QApplication::setActiveWindow(dialog);
+                    QCOMPARE(focusName(), QStringLiteral("chklbxColumns"));
+                    press(Qt::Key_Home);
+                    press(Qt::Key_Down);
+                    press(Qt::Key_Down);
+                    press(Qt::Key_Space); // unticks "Object"
+                    for (int i = 0; i < 4; ++i) {
+                        press(Qt::Key_Tab);
+                        visited << focusName();
+                    }
+                    press(Qt::Key_Backtab);
+                    press(Qt::Key_Backtab);
+                    QCOMPARE(focusName(), QStringLiteral("bbtEdit"));
+                    press(Qt::Key_Space);
+                })
+            .on(QStringLiteral("frmColumn"),
+                [&](QWidget* dialog) {
+                    QApplication::setActiveWindow(dialog);
+                    QCOMPARE(focusName(), QStringLiteral("edtTitle"));
+                    press(Qt::Key_Tab);
+                    // The label's accelerator goes back to the title, all of it selected.
+                    press(Qt::Key_T, Qt::AltModifier);
+                    QCOMPARE(focusName(), QStringLiteral("edtTitle"));
+                    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Obj"));
+                    press(Qt::Key_Tab);
+                    editorHidden = child<QCheckBox>(dialog, "chkHidden")->isChecked();
+                    press(Qt::Key_Space);
+                    press(Qt::Key_Tab);
+                    QCOMPARE(focusName(), QStringLiteral("sbtLeft"));
+                    press(Qt::Key_Right);
+                    press(Qt::Key_Return);
+                })
+            .on(QStringLiteral("frmManageColumns"), [&](QWidget* dialog) {
+                QApplication::setActiveWindow(dialog);
+                focusAfterEdit = focusName();
+                press(Qt::Key_Return);
+            });
+        ManageColumns(&grid, columns);
+        QVERIFY2(script.finished(), qPrintable(script.stuckAt()));
+
+        QCOMPARE(visited, (QStringList{"bbtReset", "bbtEdit", "bbtOk", "bbtCancek"}));
+        QVERIFY(editorHidden);
+        QCOMPARE(focusAfterEdit, QStringLiteral("bbtOk"));
+        tyColums expected = defaultTable();
+        expected[2].Title = QStringLiteral("Obj");
+        expected[2].HAlign = taCenter;
+        QVERIFY(sameColumns(columns, expected));
+        checkGridMatches(grid, expected);
     }
 
     void untickTwoThenOk() {
