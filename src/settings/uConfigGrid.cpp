@@ -13,13 +13,19 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
-        if (!isCombo(index))
-            return QStyledItemDelegate::createEditor(parent, option, index);
-        auto* combo = new QComboBox(parent);
-        combo->addItems(m_grid->ComboStrings());
-        combo->setAccessibleName(
-            m_grid->model()->headerData(index.column(), Qt::Horizontal).toString());
-        return combo;
+        QWidget* editor = nullptr;
+        if (isCombo(index)) {
+            auto* combo = new QComboBox(parent);
+            combo->addItems(m_grid->ComboStrings());
+            editor = combo;
+        } else {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
+        }
+        // An editor has no label beside it; screen readers name it by its column title.
+        if (editor)
+            editor->setAccessibleName(
+                m_grid->model()->headerData(index.column(), Qt::Horizontal).toString());
+        return editor;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
