@@ -54,6 +54,19 @@ private:
     TConfigGrid* m_grid;
 };
 
+// A check box cell has no text of its own; screen readers name it by its column title.
+class ConfigGridItem : public QTableWidgetItem {
+public:
+    QVariant data(int role) const override {
+        if (role == Qt::AccessibleTextRole && flags().testFlag(Qt::ItemIsUserCheckable) &&
+            text().isEmpty() && tableWidget()) {
+            if (const QTableWidgetItem* title = tableWidget()->horizontalHeaderItem(column()))
+                return title->text();
+        }
+        return QTableWidgetItem::data(role);
+    }
+};
+
 } // namespace
 
 TConfigGrid::TConfigGrid(QWidget* parent) : QTableWidget(parent), m_corner(new QLabel(this)) {
@@ -99,7 +112,7 @@ QTableWidgetItem* TConfigGrid::cellItem(int col, int row) {
         return nullptr;
     QTableWidgetItem* it = item(row - 1, col - 1);
     if (!it) {
-        it = new QTableWidgetItem;
+        it = new ConfigGridItem;
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         flags |= EditorType(col, row) == edCheckBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
         it->setFlags(flags);

@@ -880,10 +880,22 @@ void TestConfig::keyboardTicksHidden() {
     typeKey(Qt::Key_Right);
     typeKey(Qt::Key_Down);
     QCOMPARE(d.asgColumns->currentColumn(), 2); // Hidden, row of column 01
+    // A screen reader finds the cell as a check box named by its column, not ticked.
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(d.asgColumns)->tableInterface();
+    QVERIFY(table);
+    QAccessibleInterface* cell = table->cellAt(1, 2);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Hidden"));
+    QVERIFY(cell->state().checkable);
+    QVERIFY(!cell->state().checked);
     typeKey(Qt::Key_Space);
     QVERIFY(d.asgColumns->GetCheckBoxState(3, 2));
     QVERIFY(!d.asgColumns->GetCheckBoxState(3, 1));
     QCOMPARE(d.Values().Columns[1].Hidden, true);
+    QVERIFY(table->cellAt(1, 2)->state().checked);
+    // A text cell is still named by its text.
+    QCOMPARE(table->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("External ID"));
     typeKey(Qt::Key_Space);
     QVERIFY(!d.asgColumns->GetCheckBoxState(3, 2));
 }
