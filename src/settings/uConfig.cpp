@@ -73,7 +73,6 @@ TfrmConfig::TfrmConfig(const QString& iniPath, QWidget* parent)
     bbtReset->setAccessibleName(QStringLiteral("Reset"));
     bbtReset->setToolTip(QStringLiteral("Reset"));
     bbtReset->setFixedSize(25, 25);
-    bbtReset->setAutoDefault(false);
 
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
                               QStringLiteral("OK"), Panel1);

@@ -47,7 +47,8 @@ TConfigColorsPage::TConfigColorsPage(QWidget* parent) : QWidget(parent) {
         r.font = new QPushButton(QStringLiteral("Font color"), this);
         r.font->setObjectName(QStringLiteral("bbtFont") + letter);
         r.font->setProperty(kTag, index * 10);
-        r.font->setAccessibleDescription(QStringLiteral("Font color of %1").arg(letter));
+        // Five buttons share each caption: the name says which type each one is for.
+        r.font->setAccessibleName(QStringLiteral("Font color of %1").arg(letter));
 
         r.sample = new QLabel(letter, this);
         r.sample->setObjectName(QStringLiteral("pnlSample") + letter);
@@ -61,13 +62,12 @@ TConfigColorsPage::TConfigColorsPage(QWidget* parent) : QWidget(parent) {
         r.back = new QPushButton(QStringLiteral("Background color"), this);
         r.back->setObjectName(QStringLiteral("bbtBack") + letter);
         r.back->setProperty(kTag, index);
-        r.back->setAccessibleDescription(QStringLiteral("Background color of %1").arg(letter));
+        r.back->setAccessibleName(QStringLiteral("Background color of %1").arg(letter));
 
         grid->addWidget(r.font, index - 1, 0);
         grid->addWidget(r.sample, index - 1, 1);
         grid->addWidget(r.back, index - 1, 2);
         for (QPushButton* b : {r.font, r.back}) {
-            b->setAutoDefault(false);
             connect(b, &QPushButton::clicked, this, [this, b] { bbtColorClick(b); });
         }
     }

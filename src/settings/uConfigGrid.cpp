@@ -13,13 +13,19 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
-        if (!isCombo(index))
-            return QStyledItemDelegate::createEditor(parent, option, index);
-        auto* combo = new QComboBox(parent);
-        combo->addItems(m_grid->ComboStrings());
-        combo->setAccessibleName(
-            m_grid->model()->headerData(index.column(), Qt::Horizontal).toString());
-        return combo;
+        QWidget* editor = nullptr;
+        if (isCombo(index)) {
+            auto* combo = new QComboBox(parent);
+            combo->addItems(m_grid->ComboStrings());
+            editor = combo;
+        } else {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
+        }
+        // An editor has no label beside it; screen readers name it by its column title.
+        if (editor)
+            editor->setAccessibleName(
+                m_grid->model()->headerData(index.column(), Qt::Horizontal).toString());
+        return editor;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -46,6 +52,19 @@ private:
     }
 
     TConfigGrid* m_grid;
+};
+
+// A check box cell has no text of its own; screen readers name it by its column title.
+class ConfigGridItem : public QTableWidgetItem {
+public:
+    QVariant data(int role) const override {
+        if (role == Qt::AccessibleTextRole && flags().testFlag(Qt::ItemIsUserCheckable) &&
+            text().isEmpty() && tableWidget()) {
+            if (const QTableWidgetItem* title = tableWidget()->horizontalHeaderItem(column()))
+                return title->text();
+        }
+        return QTableWidgetItem::data(role);
+    }
 };
 
 } // namespace
@@ -93,7 +112,7 @@ QTableWidgetItem* TConfigGrid::cellItem(int col, int row) {
         return nullptr;
     QTableWidgetItem* it = item(row - 1, col - 1);
     if (!it) {
-        it = new QTableWidgetItem;
+        it = new ConfigGridItem;
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         flags |= EditorType(col, row) == edCheckBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
         it->setFlags(flags);

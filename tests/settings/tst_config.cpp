@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -179,6 +180,21 @@ void typeText(const QString& text) {
     }
 }
 
+// The one control under root that an accessibility tool finds by this name; nullptr when there
+// is none or more than one.
+QWidget* byAccessibleName(QWidget* root, const QString& name) {
+    QWidget* found = nullptr;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (!a || a->text(QAccessible::Name) != name)
+            continue;
+        if (found)
+            return nullptr;
+        found = w;
+    }
+    return found;
+}
+
 // A dialog shown and active, as after ShowConfig's fill, for the keyboard tests.
 struct ShownDialog {
     TfrmConfig dialog;
@@ -228,6 +244,8 @@ private Q_SLOTS:
     void keyboardTicksHidden();
     void keyboardChoosesAlignment();
     void keyboardOpensColourChooser();
+    void keyboardReturnPressesFocusedButton_data();
+    void keyboardReturnPressesFocusedButton();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -273,12 +291,18 @@ void TestConfig::opensWithItsPagesAndButtons() {
         QVERIFY(!d->bbtReset->icon().isNull());
         QCOMPARE(d->bbtReset->accessibleName(), QStringLiteral("Reset"));
         QCOMPARE(d->bbtReset->toolTip(), QStringLiteral("Reset"));
-        // Every button can be named by a screen reader, and every named component is found
-        // by its name.
+        // Every button can be named by a screen reader, by a name of its own that begins with
+        // its caption, and every named component is found by its name.
+        QSet<QString> names;
         for (QPushButton* b : d->findChildren<QPushButton*>()) {
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
             QVERIFY2(a && !a->text(QAccessible::Name).isEmpty(), qPrintable(b->objectName()));
+            const QString name = a->text(QAccessible::Name);
+            QVERIFY2(name.startsWith(b->text()), qPrintable(name));
+            QVERIFY2(!names.contains(name), qPrintable(name));
+            names.insert(name);
         }
+        QCOMPARE(names.size(), 13);
         for (const char* name :
              {"Panel1", "Panel2", "Panel3", "PageControl", "tshConstants", "asgConst", "tshColumns",
               "asgColumns", "tshCouleurs", "BitBtn1", "bbtCancel", "bbtReset"})
@@ -819,6 +843,10 @@ void TestConfig::keyboardEditsLabelCell() {
     typeKey(Qt::Key_Down);
     typeText(QStringLiteral("Réf. ext."));
     QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    // The editor is named by its column, as a screen reader announces it.
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(QApplication::focusWidget())->text(QAccessible::Name),
+        QStringLiteral("French"));
     typeKey(Qt::Key_Return);
     QCoreApplication::processEvents();
     QCOMPARE(d.asgConst->Cells(2, 3), QStringLiteral("Réf. ext."));
@@ -852,10 +880,22 @@ void TestConfig::keyboardTicksHidden() {
     typeKey(Qt::Key_Right);
     typeKey(Qt::Key_Down);
     QCOMPARE(d.asgColumns->currentColumn(), 2); // Hidden, row of column 01
+    // A screen reader finds the cell as a check box named by its column, not ticked.
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(d.asgColumns)->tableInterface();
+    QVERIFY(table);
+    QAccessibleInterface* cell = table->cellAt(1, 2);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Hidden"));
+    QVERIFY(cell->state().checkable);
+    QVERIFY(!cell->state().checked);
     typeKey(Qt::Key_Space);
     QVERIFY(d.asgColumns->GetCheckBoxState(3, 2));
     QVERIFY(!d.asgColumns->GetCheckBoxState(3, 1));
     QCOMPARE(d.Values().Columns[1].Hidden, true);
+    QVERIFY(table->cellAt(1, 2)->state().checked);
+    // A text cell is still named by its text.
+    QCOMPARE(table->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("External ID"));
     typeKey(Qt::Key_Space);
     QVERIFY(!d.asgColumns->GetCheckBoxState(3, 2));
 }
@@ -878,6 +918,7 @@ void TestConfig::keyboardChoosesAlignment() {
     QCOMPARE(combo->itemText(1), QStringLiteral("Right"));
     QCOMPARE(combo->itemText(2), QStringLiteral("Center"));
     QVERIFY(!combo->isEditable());
+    QCOMPARE(combo->accessibleName(), QStringLiteral("Alignement"));
     QCOMPARE(combo->currentText(), QStringLiteral("Left"));
     typeKey(Qt::Key_Down);
     typeKey(Qt::Key_Down);
@@ -889,6 +930,7 @@ void TestConfig::keyboardChoosesAlignment() {
     // The title next to it takes plain text.
     typeKey(Qt::Key_Home);
     typeText(QStringLiteral("Ext"));
+    QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Title"));
     typeKey(Qt::Key_Return);
     QCoreApplication::processEvents();
     QCOMPARE(d.asgColumns->Cells(1, 2), QStringLiteral("Ext"));
@@ -906,6 +948,51 @@ void TestConfig::keyboardOpensColourChooser() {
     QVERIFY(seen.shown);
     QCOMPARE(TConfigColorsPage::SampleColor(d.tshCouleurs->pnlSampleA),
              FromQColor(QColor(0, 128, 0)));
+}
+
+void TestConfig::keyboardReturnPressesFocusedButton_data() {
+    QTest::addColumn<QString>("control"); // accessible name, or the grid's component name
+    QTest::addColumn<int>("result");      // how the dialog closed; -1: it stays open
+    QTest::newRow("Font color of W") << "Font color of W" << -1;
+    QTest::newRow("Background color of A") << "Background color of A" << -1;
+    QTest::newRow("Reset") << "Reset" << -1;
+    QTest::newRow("Annuler") << "Annuler" << int(QDialog::Rejected);
+    QTest::newRow("OK") << "OK" << int(QDialog::Accepted);
+    QTest::newRow("label grid: OK is the default") << "asgConst" << int(QDialog::Accepted);
+}
+
+// Enter presses the button that has the focus, as on every desktop; elsewhere it presses OK.
+void TestConfig::keyboardReturnPressesFocusedButton() {
+    QFETCH(QString, control);
+    QFETCH(int, result);
+    ShownDialog s(m_path);
+    TfrmConfig& d = s.dialog;
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QWidget* target =
+        control.startsWith("asg") ? d.findChild<QWidget*>(control) : byAccessibleName(&d, control);
+    QVERIFY(target);
+    for (int p = 0; p < d.PageControl->count(); ++p) {
+        if (d.PageControl->widget(p)->isAncestorOf(target))
+            d.PageControl->setCurrentIndex(p);
+    }
+    d.asgConst->SetCells(1, 2, QStringLiteral("edited"));
+    const bool colour = control.startsWith("Font") || control.startsWith("Background");
+    ChooserSeen seen;
+    if (colour)
+        AnswerChooser(&seen, QColor(1, 2, 3));
+    d.setResult(-1);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    typeKey(Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(seen.shown, colour);
+    if (colour)
+        QVERIFY(d.tshCouleurs->SampleColors() != DefaultColors());
+    if (control == "Reset")
+        QCOMPARE(d.asgConst->Cells(1, 2), QStringLiteral("Log number"));
+    QCOMPARE(d.result(), result);
+    QCOMPARE(d.isVisible(), result == -1);
 }
 
 QTEST_MAIN(TestConfig)
