@@ -117,6 +117,11 @@ HopResult FetchOnce(const QByteArray& url, QFile& file, const DownloadControl& c
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    // Without this, a time-out or a cancel during the name look-up still waits for the
+    // resolver thread to finish, which with a resolver that does not answer takes as long as
+    // the system's own DNS time-outs: the time-outs above and Cancel would not hold. The
+    // abandoned look-up ends on its own and frees what it holds.
+    curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);

@@ -4,8 +4,9 @@
 // folders. Here both look-ups end in the desktop's own folders: the XDG user directories
 // (user-dirs.dirs in the configuration folder, defaults under the home folder) and the XDG base
 // directories (QStandardPaths). A folder without a sensible equivalent gives the empty text.
-// Under QStandardPaths' test mode the user directories come from the test's configuration
-// folder too, so a test never writes into the user's Downloads. Qt::Core only.
+// Under QStandardPaths' test mode user-dirs.dirs is read from the test's configuration folder
+// too; a folder it does not name still falls back under $HOME, so a test that downloads points
+// HOME at a folder of its own. Qt::Core only.
 
 #include <QString>
 #include <QtGlobal>

@@ -310,9 +310,9 @@ void TfrmAbout102::BitBtn1Click() {
     close();
 }
 
-void ShowAbout() {
-    RunCommand([] {
-        TfrmAbout102 dialog(QApplication::activeWindow());
+void ShowAbout(QWidget* owner) {
+    RunCommand([owner] {
+        TfrmAbout102 dialog(owner ? owner : QApplication::activeWindow());
         dialog.exec();
     });
 }

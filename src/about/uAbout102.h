@@ -60,5 +60,7 @@ private:
     QString FExeSetup;
 };
 
-// Opens the about box modally over the active window.
-void ShowAbout();
+// Opens the about box modally, centred over owner; without an owner, over the active window.
+// The main window passes itself, so that the box belongs to it even when the command comes
+// from an accessibility tool while another window is active.
+void ShowAbout(QWidget* owner = nullptr);

@@ -567,7 +567,7 @@ void TfrmMain::finishLoad() {
 }
 
 void TfrmMain::bbtAboutClick() {
-    ShowAbout();
+    ShowAbout(this);
 }
 
 void TfrmMain::bbtConfigClick() {

@@ -13,6 +13,45 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <dlfcn.h>
+#include <mutex>
+#include <netdb.h>
+
+// A name whose look-up hangs until the test lets it go, as with a resolver that does not
+// answer. The executable's own getaddrinfo takes the place of the C library's for the download
+// code too; every other name goes to the real one. The look-up of this name never leaves the
+// machine: it is answered here, with "no such name".
+namespace SlowLookup {
+constexpr char Name[] = "slow-lookup.test";
+std::mutex mutex;
+std::condition_variable changed;
+bool started = false;
+bool released = false;
+bool finished = false;
+} // namespace SlowLookup
+
+extern "C" int getaddrinfo(const char* node, const char* service, const addrinfo* hints,
+                           addrinfo** res) {
+    if (node && std::strcmp(node, SlowLookup::Name) == 0) {
+        std::unique_lock lock(SlowLookup::mutex);
+        SlowLookup::started = true;
+        SlowLookup::changed.notify_all();
+        // Bounded, so that a download that waits for the look-up fails the test rather than
+        // hanging it.
+        SlowLookup::changed.wait_for(lock, std::chrono::seconds(10),
+                                     [] { return SlowLookup::released; });
+        SlowLookup::finished = true;
+        SlowLookup::changed.notify_all();
+        return EAI_NONAME;
+    }
+    using Fn = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+    static const auto real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "getaddrinfo"));
+    return real ? real(node, service, hints, res) : EAI_FAIL;
+}
+
 namespace {
 
 QByteArray ReadAll(const QString& path) {
@@ -26,6 +65,29 @@ QStringList FilesIn(const QString& folder) {
 }
 
 using Response = LoopbackHttpServer::Response;
+
+// Clears the proxy variables for its lifetime, so that a name is looked up directly rather than
+// handed to a proxy.
+class NoProxy {
+public:
+    NoProxy() {
+        for (const char* name : Names) {
+            if (qEnvironmentVariableIsSet(name))
+                m_saved.append({name, qgetenv(name)});
+            qunsetenv(name);
+        }
+    }
+    ~NoProxy() {
+        for (const auto& [name, value] : m_saved)
+            qputenv(name, value);
+    }
+    NoProxy(const NoProxy&) = delete;
+    NoProxy& operator=(const NoProxy&) = delete;
+
+private:
+    static constexpr const char* Names[] = {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
+    QList<QPair<const char*, QByteArray>> m_saved;
+};
 
 } // namespace
 
@@ -257,6 +319,54 @@ private Q_SLOTS:
         cancelled.onProgress = [&](qint64, qint64) { return ++calls < 3; };
         QVERIFY(!DownloadFile(url, dest(), cancelled));
         QCOMPARE(calls, 3);
+        QCOMPARE(FilesIn(m_dir.path()), QStringList());
+    }
+
+    // A look-up that does not end (a resolver that never answers) holds up neither the overall
+    // time-out nor a cancel: the download returns while the look-up is still running.
+    void hangingLookupIsNotWaitedFor_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("time-out") << false;
+        QTest::newRow("cancel") << true;
+    }
+
+    void hangingLookupIsNotWaitedFor() {
+        QFETCH(bool, cancel);
+        // Only where the download code would reach the stand-in above, never the real resolver.
+        if (dlsym(RTLD_DEFAULT, "getaddrinfo") != reinterpret_cast<void*>(&getaddrinfo))
+            QSKIP("the executable's getaddrinfo does not take the place of the C library's");
+        const NoProxy noProxy;
+        {
+            std::lock_guard lock(SlowLookup::mutex);
+            SlowLookup::started = SlowLookup::released = SlowLookup::finished = false;
+        }
+        DownloadControl control;
+        if (cancel) {
+            control.totalTimeoutMs = 0;
+            control.onProgress = [](qint64, qint64) {
+                std::lock_guard lock(SlowLookup::mutex);
+                return !SlowLookup::started;
+            };
+        } else {
+            control.totalTimeoutMs = 300;
+        }
+        const bool ok =
+            DownloadFile(QStringLiteral("https://%1/file.txt").arg(QLatin1String(SlowLookup::Name)),
+                         dest(), control);
+        bool started = false;
+        bool finishedFirst = false;
+        {
+            std::unique_lock lock(SlowLookup::mutex);
+            started = SlowLookup::started;
+            finishedFirst = SlowLookup::finished;
+            SlowLookup::released = true;
+            SlowLookup::changed.notify_all();
+            SlowLookup::changed.wait(lock,
+                                     [] { return SlowLookup::finished || !SlowLookup::started; });
+        }
+        QVERIFY(!ok);
+        QVERIFY(started);
+        QVERIFY2(!finishedFirst, "the download waited for the look-up to end");
         QCOMPARE(FilesIn(m_dir.path()), QStringList());
     }
 

@@ -4,6 +4,7 @@
 #include "support_modal.h"
 #include "viewer/uMain.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QtTest>
@@ -39,6 +40,38 @@ private Q_SLOTS:
         QCOMPARE(*owner, static_cast<QWidget*>(&w));
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(w.isVisible());
+    }
+
+    // A screen reader presses About without bringing the main window to the front first: the
+    // about box still belongs to the main window (and opens centred over it), not to whatever
+    // window happens to be active.
+    void aboutPressedWhileAnotherWindowIsActive() {
+        TfrmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("Elsewhere"));
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!w.isActiveWindow());
+
+        auto owner = std::make_shared<QWidget*>(nullptr);
+        auto done = std::make_shared<bool>(false);
+        WhenModal([owner, done](QWidget* modal) {
+            auto* about = qobject_cast<TfrmAbout102*>(modal);
+            if (!about || !about->isVisible())
+                return false;
+            *owner = about->parentWidget();
+            about->BitBtn1->click();
+            *done = true;
+            return true;
+        });
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(w.bbtAbout);
+        QVERIFY(button && button->actionInterface());
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(*done);
+        QCOMPARE(*owner, static_cast<QWidget*>(&w));
     }
 };
 
