@@ -226,7 +226,7 @@ bool Download(const QString& url, const QString& destination, const DownloadCont
         }
         case HopResult::Redirect: {
             const QUrl next = current.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
-            if (!IsAllowedUrl(next))
+            if (!IsAllowedRedirect(current, next))
                 return false;
             current = next;
             wire = next.toEncoded();
@@ -244,6 +244,25 @@ bool Download(const QString& url, const QString& destination, const DownloadCont
 }
 
 } // namespace
+
+namespace {
+// Any spelling of this machine that a URL may use: loopback, the "any" addresses, which
+// connect here too, IPv4 loopback mapped into IPv6, and the reserved .localhost names.
+bool IsThisMachine(const QUrl& url) {
+    const QString host = url.host().toLower();
+    if (IsLoopbackHost(host) || host == QLatin1String("0.0.0.0") || host == QLatin1String("::") ||
+        host.endsWith(QLatin1String(".localhost")))
+        return true;
+    return host.startsWith(QLatin1String("::ffff:")) && IsLoopbackHost(host.mid(7));
+}
+} // namespace
+
+bool IsAllowedRedirect(const QUrl& from, const QUrl& to) {
+    if (!IsAllowedUrl(to))
+        return false;
+    // A server elsewhere must not be able to point the program at a service on this machine.
+    return IsThisMachine(from) || !IsThisMachine(to);
+}
 
 bool DownloadFile(const QString& url, const QString& destination) {
     return DownloadFile(url, destination, DownloadControl{});

@@ -9,6 +9,7 @@
 // cancelled transfer never leaves a file that looks complete. Qt::Core and libcurl only.
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -25,6 +26,10 @@ struct DownloadControl {
     std::function<bool(qint64 received, qint64 total)> onProgress;
 };
 bool DownloadFile(const QString& url, const QString& destination, const DownloadControl& control);
+
+// Whether a redirect from `from` may be followed to `to`: the target must be a URL that may be
+// fetched at all, and a host elsewhere may not lead to this machine's loopback.
+bool IsAllowedRedirect(const QUrl& from, const QUrl& to);
 
 // A unique file name in the user's temporary folder (QDir::tempPath(), so $TMPDIR): at most the
 // first three characters of prefix, a hexadecimal number and ".tmp". The file is created

@@ -256,6 +256,47 @@ private Q_SLOTS:
 
     // Blanks go out percent-encoded; "&" and "%" as they stand; "#" starts the fragment, which
     // is never sent.
+    // Redirects: a host elsewhere may send the download on, but never to this machine, however
+    // the address is spelt; the tests' own loopback server may redirect within the machine.
+    void redirectRule_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("allowed");
+        const QString remote = QStringLiteral("https://downloads.somewhere.test/a");
+        QTest::newRow("elsewhere to elsewhere")
+            << remote << QStringLiteral("https://mirror.somewhere.test/b") << true;
+        QTest::newRow("elsewhere to http elsewhere")
+            << remote << QStringLiteral("http://mirror.somewhere.test/b") << false;
+        QTest::newRow("elsewhere to 127.0.0.1")
+            << remote << QStringLiteral("http://127.0.0.1:8080/admin") << false;
+        QTest::newRow("elsewhere to https loopback")
+            << remote << QStringLiteral("https://127.0.0.1/admin") << false;
+        QTest::newRow("elsewhere to localhost")
+            << remote << QStringLiteral("http://localhost/admin") << false;
+        QTest::newRow("elsewhere to a .localhost name")
+            << remote << QStringLiteral("https://admin.localhost/") << false;
+        QTest::newRow("elsewhere to ::1") << remote << QStringLiteral("http://[::1]/x") << false;
+        QTest::newRow("elsewhere to mapped loopback")
+            << remote << QStringLiteral("https://[::ffff:127.0.0.1]/x") << false;
+        QTest::newRow("elsewhere to 0.0.0.0")
+            << remote << QStringLiteral("https://0.0.0.0/x") << false;
+        QTest::newRow("elsewhere to a numeric loopback")
+            << remote << QStringLiteral("https://2130706433/x") << false;
+        QTest::newRow("loopback within loopback")
+            << QStringLiteral("http://127.0.0.1:8080/a")
+            << QStringLiteral("http://localhost:9090/b") << true;
+        QTest::newRow("loopback to elsewhere")
+            << QStringLiteral("http://127.0.0.1:8080/a")
+            << QStringLiteral("https://mirror.somewhere.test/b") << true;
+    }
+
+    void redirectRule() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, allowed);
+        QCOMPARE(IsAllowedRedirect(QUrl(from), QUrl(to)), allowed);
+    }
+
     void requestTarget_data() {
         QTest::addColumn<QString>("pathAndQuery");
         QTest::addColumn<QString>("target");
