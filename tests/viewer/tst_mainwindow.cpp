@@ -50,6 +50,17 @@ QStringList englishLog(int messages, const QString& number = QStringLiteral("1")
     return lines;
 }
 
+// Cancels the next file dialog, noting in *seen that it showed.
+void cancelFileDialog(bool* seen) {
+    WhenModal([seen](QWidget* m) {
+        if (!qobject_cast<QFileDialog*>(m))
+            return false;
+        *seen = true;
+        static_cast<QDialog*>(m)->reject();
+        return true;
+    });
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -158,13 +169,7 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         bool sawDialog = false;
-        WhenModal([&sawDialog](QWidget* m) {
-            if (!qobject_cast<QFileDialog*>(m))
-                return false;
-            sawDialog = true;
-            static_cast<QDialog*>(m)->reject();
-            return true;
-        });
+        cancelFileDialog(&sawDialog);
         QTest::keyClick(&w, Qt::Key_Return);
         QVERIFY(sawDialog);
 
@@ -208,13 +213,7 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         bool sawDialog = false;
-        WhenModal([&sawDialog](QWidget* m) {
-            if (!qobject_cast<QFileDialog*>(m))
-                return false;
-            sawDialog = true;
-            static_cast<QDialog*>(m)->reject();
-            return true;
-        });
+        cancelFileDialog(&sawDialog);
         w.Grid()->setFocus();
         QCOMPARE(QApplication::focusWidget(), w.Grid());
         QTest::keyClick(w.Grid(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -266,13 +265,7 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         bool sawFileDialog = false;
-        WhenModal([&sawFileDialog](QWidget* m) {
-            if (!qobject_cast<QFileDialog*>(m))
-                return false;
-            sawFileDialog = true;
-            static_cast<QDialog*>(m)->reject();
-            return true;
-        });
+        cancelFileDialog(&sawFileDialog);
         w.bbtClose->setFocus();
         QTest::keyClick(w.bbtClose, Qt::Key_Return);
         QVERIFY(!sawFileDialog);
