@@ -1,5 +1,6 @@
 #include "platform/base/Errors.h"
 #include "platform/base/IniFile.h"
+#include "shared/support_files.h"
 #include "shared/support_filesystem.h"
 
 #include <QDir>
@@ -13,6 +14,9 @@
 #include <unistd.h>
 
 namespace {
+
+using vt_test::readAll;
+using vt_test::writeFile;
 
 // Holds a section "[Colors]" with the usual keys, a second section, a comment, a duplicate key
 // and a duplicate section, so that each read rule has something to bite on.
@@ -46,17 +50,6 @@ const QByteArray kFixture = "; written by hand\n"
                             "Title=second section\n"
                             "Extra=never read\n"
                             "not a key line\n";
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 QByteArray utf16(const QString& s, bool bigEndian) {
     QByteArray out(bigEndian ? "\xFE\xFF" : "\xFF\xFE");

@@ -1,3 +1,4 @@
+#include "shared/support_files.h"
 #include "shared/support_filesystem.h"
 #include "support_readback.h"
 
@@ -20,6 +21,11 @@
 #include <sys/stat.h>
 
 namespace {
+
+using vt_test::entriesOf;
+using vt_test::inodeOf;
+using vt_test::TempDirOverride;
+using vt_test::writeFile;
 
 // Colours as the main window holds them (0x00BBGGRR), with the RGB a reader must report.
 struct TypeColour {
@@ -182,10 +188,6 @@ void fillColumn(StringGrid& grid, const QStringList& texts) {
         grid.SetCells(0, r, texts[r]);
 }
 
-QStringList entriesOf(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 // The message every format gives for a file it cannot write.
 QString writeError(const QString& file, int err) {
     return QStringLiteral("Unable to write to %1. %2")
@@ -213,36 +215,6 @@ Outcome exportQuietly(const StringGrid& grid, const QString& path) {
     });
     return out;
 }
-
-ino_t inodeOf(const QString& path) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-// Sets TMPDIR for a while, so that a test sees every temporary file the export makes.
-class TempDirOverride {
-public:
-    explicit TempDirOverride(const QString& dir)
-        : m_old(qgetenv("TMPDIR")), m_had(qEnvironmentVariableIsSet("TMPDIR")) {
-        qputenv("TMPDIR", QFile::encodeName(dir));
-    }
-    ~TempDirOverride() {
-        if (m_had)
-            qputenv("TMPDIR", m_old);
-        else
-            qunsetenv("TMPDIR");
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "settings/uConfig.h"
 #include "settings/uConfigColors.h"
 #include "settings/uConfigGrid.h"
+#include "shared/support_files.h"
 #include "shared/support_filesystem.h"
 #include "support_modal.h"
 #include "viewer/logic/uSettings.h"
@@ -18,6 +19,8 @@
 
 namespace {
 
+using vt_test::readAll;
+
 // A grid with an S and a W message, as after a load.
 void fillTypes(TfrmMain& w) {
     StringGrid& g = w.Grid()->Grid();
@@ -26,11 +29,6 @@ void fillTypes(TfrmMain& w) {
     g.SetCells(8, 0, QStringLiteral("T"));
     g.SetCells(8, 1, QStringLiteral("S"));
     g.SetCells(8, 2, QStringLiteral("W"));
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Answers the configuration dialog: new S background and W font colour, a new first title, OK.

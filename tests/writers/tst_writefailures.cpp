@@ -6,6 +6,7 @@
 #include "platform/base/Errors.h"
 #include "platform/writers/GridRTFIO.h"
 #include "platform/writers/GridWriters.h"
+#include "shared/support_files.h"
 #include "shared/support_filesystem.h"
 #include "support_writers.h"
 
@@ -19,6 +20,10 @@
 #include <sys/stat.h>
 
 namespace {
+
+using vt_test::entriesOf;
+using vt_test::inodeOf;
+using vt_test::TempDirOverride;
 
 enum Writer { Csv, Ascii, Fixed, Html, Xml, Rtf };
 
@@ -83,34 +88,6 @@ QString tryRun(Writer w, const StringGrid& grid, const QString& path, bool appen
     }
     return {};
 }
-
-QStringList entriesOf(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-ino_t inodeOf(const QString& path) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
-}
-
-// Sets TMPDIR for a while, so that a test sees every temporary file a writer makes.
-class TempDirOverride {
-public:
-    explicit TempDirOverride(const QString& dir)
-        : m_old(qgetenv("TMPDIR")), m_had(qEnvironmentVariableIsSet("TMPDIR")) {
-        qputenv("TMPDIR", QFile::encodeName(dir));
-    }
-    ~TempDirOverride() {
-        if (m_had)
-            qputenv("TMPDIR", m_old);
-        else
-            qunsetenv("TMPDIR");
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
 
 } // namespace
 
