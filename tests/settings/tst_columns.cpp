@@ -8,7 +8,10 @@
 #include "settings/uColumn.h"
 #include "settings/uColumns.h"
 #include "support_script.h"
+#include "support_tables.h"
 #include "viewer/logic/uSettings.h"
+
+#include "shared/support_widgets.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -31,19 +34,11 @@
 
 namespace {
 
-template <typename T> T* child(const QObject* parent, const char* name) {
-    T* found = parent->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
+using vt_test::child;
+using vt_test::click;
 
 QListWidget* columnList(const QWidget* dialog) {
     return child<QListWidget>(dialog, "chklbxColumns");
-}
-
-void click(const QWidget* dialog, const char* button) {
-    child<QAbstractButton>(dialog, button)->click();
 }
 
 // The built-in table with field names and text widths that no dialog may touch.
@@ -66,18 +61,6 @@ tyColums editedTable() {
     columns[3].Hidden = true;
     columns[7].HAlign = taLeftJustify;
     return columns;
-}
-
-bool sameColumns(const tyColums& a, const tyColums& b) {
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i) {
-        if (a[i].Title != b[i].Title || a[i].FieldDescr != b[i].FieldDescr ||
-            a[i].Hidden != b[i].Hidden || a[i].HAlign != b[i].HAlign ||
-            a[i].TextMaxtWidth != b[i].TextMaxtWidth)
-            return false;
-    }
-    return true;
 }
 
 // A grid as a load leaves it: a title row from the table, two data rows, hidden columns.

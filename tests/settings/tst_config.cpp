@@ -8,8 +8,10 @@
 #include "settings/uConfig.h"
 #include "settings/uConfigColors.h"
 #include "settings/uConfigGrid.h"
+#include "shared/support_files.h"
 #include "shared/support_filesystem.h"
 #include "support_inireader.h"
+#include "support_tables.h"
 #include "viewer/logic/uSettings.h"
 
 #include <QAccessible>
@@ -30,10 +32,8 @@
 
 namespace {
 
-const QStringList kLanguages{"English", "French",     "German",  "Italian",
-                             "Polish",  "Portuguese", "Spanish", "Chinese"};
-const QStringList kIds{"ID_HEADER",     "ID_LOG_NUMBER",     "ID_EXTERNAL_ID", "ID_OBJECT",
-                       "ID_SUB_OBJECT", "ID_DATE_TIME_USER", "ID_NO_MESSAGE"};
+using vt_test::readAll;
+using vt_test::writeFile;
 
 // The main window's table as it stands after start without a settings file.
 tyColums defaultColumns() {
@@ -54,29 +54,6 @@ tyColums editedColumns() {
         c[i].TextMaxtWidth = 100 + i;
     }
     return c;
-}
-
-bool sameColumns(const tyColums& a, const tyColums& b) {
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i) {
-        if (a[i].Title != b[i].Title || a[i].FieldDescr != b[i].FieldDescr ||
-            a[i].Hidden != b[i].Hidden || a[i].HAlign != b[i].HAlign ||
-            a[i].TextMaxtWidth != b[i].TextMaxtWidth)
-            return false;
-    }
-    return true;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 // Runs the Configuration command's show procedure; `act` gets the dialog once it shows and

@@ -4,8 +4,10 @@
 #include "common/PaletteColors.h"
 #include "platform/base/Errors.h"
 #include "settings/uConfigData.h"
+#include "shared/support_files.h"
 #include "shared/support_filesystem.h"
 #include "support_inireader.h"
+#include "support_tables.h"
 #include "viewer/logic/uSettings.h"
 
 #include <QFile>
@@ -14,10 +16,8 @@
 
 namespace {
 
-const QStringList kLanguages{"English", "French",     "German",  "Italian",
-                             "Polish",  "Portuguese", "Spanish", "Chinese"};
-const QStringList kIds{"ID_HEADER",     "ID_LOG_NUMBER",     "ID_EXTERNAL_ID", "ID_OBJECT",
-                       "ID_SUB_OBJECT", "ID_DATE_TIME_USER", "ID_NO_MESSAGE"};
+using vt_test::readAll;
+using vt_test::writeFile;
 
 struct Write {
     char kind; // 's'tring, 'i'nteger, 'b'oolean
@@ -78,17 +78,6 @@ QList<Write> expectedWrites(const TConfigValues& v) {
         w.append({'s', s, "Alignement", v.Columns[i].Alignement});
     }
     return w;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 } // namespace

@@ -14,6 +14,9 @@
 #include "viewer/logic/uLogReader.h"
 #include "viewer/logic/uSettings.h"
 
+#include "shared/support_files.h"
+#include "shared/support_widgets.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,12 +45,8 @@
 
 namespace {
 
-template <typename T> T* child(const QObject* parent, const char* name) {
-    T* found = parent->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
+using vt_test::child;
+using vt_test::readAll;
 
 // Acts on the next modal dialog of type T once it shows, polling every 10 ms while the test
 // blocks in a modal call. After about five seconds without one it rejects whatever modal dialog
@@ -149,11 +148,6 @@ QStringList tableColumn(const TValueListEditor* table, int col) {
     for (int row = 1; row < table->RowCount(); ++row)
         values << table->Cells(col, row);
     return values;
-}
-
-QByteArray readAll(const QString& fileName) {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void writeFile(const QString& fileName, const QByteArray& bytes) {

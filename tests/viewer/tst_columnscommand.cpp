@@ -8,6 +8,9 @@
 #include "viewer/logic/uSettings.h"
 #include "viewer/uMain.h"
 
+#include "shared/support_files.h"
+#include "shared/support_widgets.h"
+
 #include <QAbstractButton>
 #include <QFile>
 #include <QListWidget>
@@ -20,30 +23,16 @@
 
 namespace {
 
+using vt_test::child;
+using vt_test::click;
+using vt_test::readAll;
+
 const QString kSample = QStringLiteral(VT_SOURCE_DIR "/samples/english.txt");
-
-template <typename T> T* child(const QObject* parent, const char* name) {
-    T* found = parent->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
-void click(const QWidget* dialog, const char* button) {
-    child<QAbstractButton>(dialog, button)->click();
-}
 
 void setTick(const QWidget* dialog, int row, bool ticked) {
     child<QListWidget>(dialog, "chklbxColumns")
         ->item(row)
         ->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
 }
 
 } // namespace
@@ -164,7 +153,7 @@ private Q_SLOTS:
             QCOMPARE(grid.Cells(c, 0), DefaultColumnTitle(c));
         }
         QCOMPARE(w.Columns()[9].FieldDescr, QStringLiteral("Txt"));
-        QCOMPARE(fileBytes(w.FFicherINI), ini);
+        QCOMPARE(readAll(w.FFicherINI), ini);
     }
 };
 
