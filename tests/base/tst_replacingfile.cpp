@@ -4,6 +4,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/base/ReplacingFile.h"
+#include "shared/support_files.h"
 #include "shared/support_filesystem.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@
 
 namespace {
 
+using vt_test::inodeOf;
+
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
@@ -26,11 +29,6 @@ QByteArray readAll(const QString& path) {
 bool writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-ino_t inodeOf(const QString& path) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
 // Bytes that show where each came from.

@@ -9,6 +9,8 @@
 #include "viewer/logic/uLogReader.h"
 #include "viewer/logic/uSettings.h"
 
+#include "shared/support_files.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -68,11 +70,7 @@ private:
         return out;
     }
 
-    void writeIni(const QString& content) {
-        QFile f(m_ini);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content.toUtf8());
-    }
+    void writeIni(const QString& content) { vt_test::writeFile(m_ini, content.toUtf8()); }
 
 private Q_SLOTS:
     void initTestCase() {

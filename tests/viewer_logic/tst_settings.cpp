@@ -4,6 +4,8 @@
 #include "common/uLabels.h"
 #include "viewer/logic/uSettings.h"
 
+#include "shared/support_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,11 +18,7 @@ private:
     QTemporaryDir m_dir;
     QString m_ini;
 
-    void write(const QString& content) {
-        QFile f(m_ini);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content.toUtf8());
-    }
+    void write(const QString& content) { vt_test::writeFile(m_ini, content.toUtf8()); }
 
 private Q_SLOTS:
     void initTestCase() {
