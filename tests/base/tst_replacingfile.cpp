@@ -20,6 +20,7 @@
 namespace {
 
 using vt_test::inodeOf;
+using vt_test::TempDirOverride;
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -84,11 +85,10 @@ void TestReplacingFile::inPlace() {
     QVERIFY(writeAll(file, old));
     const ino_t inode = inodeOf(file);
 
-    const QByteArray oldTmpDir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(tmp));
     QString error;
     bool inPlace = false;
     {
+        const TempDirOverride tempDir(tmp);
         vt_test::Unprivileged nobody({m_dir.path(), base.path(), folder, tmp, file});
         if (!nobody.Active())
             QSKIP(qPrintable(nobody.Why()));
@@ -117,7 +117,6 @@ void TestReplacingFile::inPlace() {
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
         QVERIFY(::chmod(QFile::encodeName(tmp).constData(), 0755) == 0);
     }
-    qputenv("TMPDIR", oldTmpDir);
 
     // Write() says nothing of how it went, but the file keeps its inode only when written in place.
     if (!fromMemory)
