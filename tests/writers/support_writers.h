@@ -3,6 +3,7 @@
 // should hold, and independent readers run through /usr/bin/python3.
 
 #include "platform/grid/StringGrid.h"
+#include "shared/support_files.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -40,7 +41,7 @@ QList<QStringList> ExpectedRows(bool withTitle, bool withHidden);
 // A grid of rows x cols plain cells "r<row>c<col>", with a title row.
 std::unique_ptr<StringGrid> PlainGrid(int rows, int cols);
 
-QByteArray ReadAll(const QString& path);
+using vt_test::readAll;
 void WriteAll(const QString& path, const QByteArray& bytes);
 
 // Whether /usr/bin/python3 exists; tests QSKIP their reader checks only when it does not.

@@ -116,7 +116,7 @@ void TestCsvWriter::quoting() {
     grid.Options.CSVTrimSpaces = trim;
     const QString path = m_dir.filePath(QStringLiteral("quoting.csv"));
     SaveToCSV(grid, path, false);
-    QCOMPARE(wt::ReadAll(path), QByteArray("\xEF\xBB\xBF") + line);
+    QCOMPARE(wt::readAll(path), QByteArray("\xEF\xBB\xBF") + line);
 }
 
 void TestCsvWriter::append_data() {

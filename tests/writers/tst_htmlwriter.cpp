@@ -140,7 +140,7 @@ void TestHtmlWriter::prefixAndSuffixAsGiven() {
     grid->Options.HTMLSettings.SuffixText = QStringLiteral("<p>After</p>");
     const QString path = m_dir.filePath(QStringLiteral("fix.html"));
     SaveToHTML(*grid, path, false);
-    const QByteArray bytes = wt::ReadAll(path);
+    const QByteArray bytes = wt::readAll(path);
     const qsizetype prefix = bytes.indexOf("<h1 class=\"x\">Before &amp;</h1>");
     const qsizetype table = bytes.indexOf("<table");
     const qsizetype tableEnd = bytes.indexOf("</table>");
@@ -180,7 +180,7 @@ void TestHtmlWriter::controlCharactersReplaced() {
     const QString path = m_dir.filePath(QStringLiteral("controls.html"));
     SaveToHTML(*grid, path, false);
 
-    const QString written = QString::fromUtf8(wt::ReadAll(path));
+    const QString written = QString::fromUtf8(wt::readAll(path));
     for (const QChar c : written) {
         const char16_t u = c.unicode();
         QVERIFY2(
@@ -228,14 +228,14 @@ void TestHtmlWriter::appendBeforeClosingBody() {
     int tablesBefore = 0;
     if (existing.isEmpty()) {
         SaveToHTML(*grid, path, true); // missing file: a whole document
-        existing = wt::ReadAll(path);
+        existing = wt::readAll(path);
         tablesBefore = 1;
     } else {
         wt::WriteAll(path, existing);
     }
     SaveToHTML(*grid, path, true);
 
-    const QByteArray bytes = wt::ReadAll(path);
+    const QByteArray bytes = wt::readAll(path);
     const QByteArray head = existing.left(existing.size() - tail.size());
     QVERIFY(bytes.startsWith(head));
     QVERIFY(bytes.endsWith(tail));
@@ -271,7 +271,7 @@ void TestHtmlWriter::appendWithNothingToAppendTo() {
         wt::WriteAll(path, QByteArray());
     QCOMPARE(QFile::exists(path), exists);
     SaveToHTML(*grid, path, true);
-    QCOMPARE(wt::ReadAll(path), wt::ReadAll(fresh));
+    QCOMPARE(wt::readAll(path), wt::readAll(fresh));
 }
 
 QTEST_GUILESS_MAIN(TestHtmlWriter)

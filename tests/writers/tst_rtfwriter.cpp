@@ -109,7 +109,7 @@ void TestRtfWriter::textReadBackByUnrtf() {
     QVERIFY2(wordsInOrder(text, rows, &missing), qPrintable(missing + " in:\n" + text));
     QVERIFY(!text.contains(QStringLiteral("FILTERED")));
     // Code units above 0x7FFF go out as negative numbers: the emoji's surrogate pair.
-    QVERIFY(wt::ReadAll(file).contains("\\u-10179\\'3f\\u-8704\\'3f"));
+    QVERIFY(wt::readAll(file).contains("\\u-10179\\'3f\\u-8704\\'3f"));
     QCOMPARE(text.contains(QStringLiteral("hidden 1")), hiddenColumns);
     QCOMPARE(text.contains(QStringLiteral("LogNo")), startRow == 0 && startCol == 0);
     QCOMPARE(text.contains(QStringLiteral("Message")), startRow == 0);
@@ -142,7 +142,7 @@ void TestRtfWriter::selectedCellsOnly() {
     for (const char* absent : {"LogNo", "a,b", "line1", "say", "Zaż"})
         QVERIFY2(!text.contains(QString::fromUtf8(absent)), absent);
     // Three columns of the selection, two rows.
-    const QByteArray rtfBytes = wt::ReadAll(file);
+    const QByteArray rtfBytes = wt::readAll(file);
     QCOMPARE(rtfBytes.count("\\row"), 2);
     static const QRegularExpression cellEnd(QStringLiteral("\\\\cell(?!x)"));
     QCOMPARE(QString::fromLatin1(rtfBytes).count(cellEnd), 6);
@@ -174,7 +174,7 @@ void TestRtfWriter::formattingFollowsTheOptions() {
     rtf.Options.ExportMsWordFeatures = wordFeatures;
     const QString file = path(QStringLiteral("format.rtf"));
     QVERIFY(rtf.ExportRTF(file));
-    const QByteArray rtfBytes = wt::ReadAll(file);
+    const QByteArray rtfBytes = wt::readAll(file);
 
     QVERIFY(rtfBytes.startsWith("{\\rtf1"));
     QCOMPARE(rtfBytes.count("\\row"), 4); // title and the three shown data rows
@@ -235,7 +235,7 @@ void TestRtfWriter::simpleHtml() {
     rtf.Options.ExportCellProperties = false; // so \b can only come from the cell's tags
     const QString file = path(QStringLiteral("html.rtf"));
     QVERIFY(rtf.ExportRTF(file));
-    const QByteArray rtfBytes = wt::ReadAll(file);
+    const QByteArray rtfBytes = wt::readAll(file);
 
     QString error;
     const QString read = wt::UnrtfText(file, &error).simplified();
@@ -257,15 +257,15 @@ void TestRtfWriter::overwriteMode() {
 
     rtf.ExportOverwrite = omNever;
     QVERIFY(!rtf.ExportRTF(file));
-    QCOMPARE(wt::ReadAll(file), QByteArray("old"));
+    QCOMPARE(wt::readAll(file), QByteArray("old"));
 
     const QString fresh = path(QStringLiteral("fresh.rtf"));
     QVERIFY(rtf.ExportRTF(fresh));
-    QVERIFY(wt::ReadAll(fresh).startsWith("{\\rtf1"));
+    QVERIFY(wt::readAll(fresh).startsWith("{\\rtf1"));
 
     rtf.ExportOverwrite = omAlways;
     QVERIFY(rtf.ExportRTF(file));
-    QVERIFY(wt::ReadAll(file).startsWith("{\\rtf1"));
+    QVERIFY(wt::readAll(file).startsWith("{\\rtf1"));
 }
 
 void TestRtfWriter::noGrid() {
@@ -294,7 +294,7 @@ void TestRtfWriter::noColumnNoRow() {
     rtf.GridStartCol = startCol;
     const QString file = path(QStringLiteral("nocolumn.rtf"));
     QVERIFY(rtf.ExportRTF(file));
-    const QByteArray rtfBytes = wt::ReadAll(file);
+    const QByteArray rtfBytes = wt::readAll(file);
 
     // A table row must hold at least one cell: with nothing to put in one, the document has no
     // table at all rather than rows that readers may reject.

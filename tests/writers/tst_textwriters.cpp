@@ -78,7 +78,7 @@ void TestTextWriters::asciiColumnsLineUp() {
     auto grid = wt::AwkwardGrid();
     const QString path = m_dir.filePath(QStringLiteral("aligned.txt"));
     SaveToASCII(*grid, path, false);
-    const QByteArray bytes = wt::ReadAll(path);
+    const QByteArray bytes = wt::readAll(path);
     QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
     QVERIFY(bytes.endsWith("\r\n"));
     QCOMPARE(bytes.count('\n'), bytes.count("\r\n")); // one kind of line end
@@ -148,14 +148,14 @@ void TestTextWriters::asciiAppend() {
     auto grid = wt::AwkwardGrid();
     const QString fresh = m_dir.filePath(QStringLiteral("fresh.txt"));
     SaveToASCII(*grid, fresh, false);
-    const QByteArray exported = wt::ReadAll(fresh);
+    const QByteArray exported = wt::readAll(fresh);
 
     const QString path = m_dir.filePath(QStringLiteral("append.txt"));
     QFile::remove(path);
     if (existing != "-")
         wt::WriteAll(path, existing);
     SaveToASCII(*grid, path, true);
-    QCOMPARE(wt::ReadAll(path), (existing == "-" ? QByteArray() : existing) + separator + exported);
+    QCOMPARE(wt::readAll(path), (existing == "-" ? QByteArray() : existing) + separator + exported);
 }
 
 void TestTextWriters::fixedPositions_data() {
@@ -197,7 +197,7 @@ void TestTextWriters::fixedPositions() {
     const QString path = m_dir.filePath(QStringLiteral("fixed.txt"));
     wt::WriteAll(path, "an older and much longer file that is replaced as a whole");
     SaveToFixed(*grid, path, positions);
-    QCOMPARE(QString::fromUtf8(wt::ReadAll(path)), lines.join(QStringLiteral("\r\n")) + "\r\n");
+    QCOMPARE(QString::fromUtf8(wt::readAll(path)), lines.join(QStringLiteral("\r\n")) + "\r\n");
 }
 
 void TestTextWriters::fixedRefusesPositionsOutOfOrder_data() {
@@ -228,7 +228,7 @@ void TestTextWriters::fixedRefusesPositionsOutOfOrder() {
     } catch (const EVantreelError& e) {
         QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
     }
-    QCOMPARE(wt::ReadAll(path), QByteArray("the previous export"));
+    QCOMPARE(wt::readAll(path), QByteArray("the previous export"));
 }
 
 void TestTextWriters::fixedPositionsFromText_data() {
@@ -278,7 +278,7 @@ void TestTextWriters::fixedLongFields() {
     auto grid = smallGrid({{longText, "b", "c"}});
     const QString path = m_dir.filePath(QStringLiteral("long.txt"));
     SaveToFixed(*grid, path, {0, 70000, 70003});
-    QCOMPARE(QString::fromUtf8(wt::ReadAll(path)),
+    QCOMPARE(QString::fromUtf8(wt::readAll(path)),
              "A" + QString(69999, u' ') + "B  C\r\n" + longText + "b  c\r\n");
 }
 
@@ -300,7 +300,7 @@ void TestTextWriters::asciiLinesUpByDisplayWidth() {
         QString::fromUtf8("😀   ｱｲｳｴ end"),
         "abcd y    end",
     };
-    QCOMPARE(QString::fromUtf8(wt::ReadAll(path)), expected.join(QStringLiteral("\r\n")) + "\r\n");
+    QCOMPARE(QString::fromUtf8(wt::readAll(path)), expected.join(QStringLiteral("\r\n")) + "\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestTextWriters)

@@ -124,7 +124,7 @@ void TestWriteFailures::unwritablePath() {
     QCOMPARE(tryRun(Writer(writer), *grid, m_dir.path(), append), writeError(m_dir.path(), EISDIR));
     QVERIFY(tryRun(Writer(writer), *grid, QString(), append)
                 .startsWith(QStringLiteral("Unable to write to . ")));
-    QCOMPARE(wt::ReadAll(plain), QByteArray("x"));
+    QCOMPARE(wt::readAll(plain), QByteArray("x"));
 }
 
 void TestWriteFailures::failurePartWayLeavesTheOldFile_data() {
@@ -178,7 +178,7 @@ void TestWriteFailures::failurePartWayLeavesTheOldFile() {
             QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
     }
     QCOMPARE(error, writeError(path, EFBIG));
-    QCOMPARE(wt::ReadAll(path), old);
+    QCOMPARE(wt::readAll(path), old);
     QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden), QStringList{"old.out"});
     QCOMPARE(entriesOf(tmp), QStringList{});
 }
@@ -215,7 +215,7 @@ void TestWriteFailures::symbolicLinks() {
         QCOMPARE(tryRun(Writer(writer), *grid, link, append), QString());
         QVERIFY2(QFileInfo(link).isSymLink(), kind);
         QCOMPARE(QFileInfo(link).symLinkTarget(), linkText);
-        const QByteArray written = wt::ReadAll(target);
+        const QByteArray written = wt::readAll(target);
         QVERIFY2(written.contains("r3c2"), kind);
         // Appending keeps the old content ahead of the new (HTML puts it into its document).
         if (append && !dangling && Writer(writer) != Html)
@@ -278,12 +278,12 @@ void TestWriteFailures::permissions() {
         if (!c.fileWritable) {
             QCOMPARE(error, writeError(file, EACCES));
             if (c.fileExists)
-                QCOMPARE(wt::ReadAll(file), old);
+                QCOMPARE(wt::readAll(file), old);
             continue;
         }
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(inodeOf(file), inode);
-        const QByteArray written = wt::ReadAll(file);
+        const QByteArray written = wt::readAll(file);
         QVERIFY2(written.contains("r3c2"), c.name);
         if (append && Writer(writer) != Html)
             QVERIFY2(written.startsWith(old), c.name);

@@ -117,7 +117,7 @@ void TestXmlWriter::charactersTheEncodingLacks() {
     grid.Options.SaveFixedCells = false;
     const QString path = m_dir.filePath(QStringLiteral("chars.xml"));
     SaveToXML(grid, path, QStringLiteral("L"), QStringLiteral("R"), {QStringLiteral("F")}, false);
-    const QByteArray bytes = wt::ReadAll(path);
+    const QByteArray bytes = wt::readAll(path);
     QVERIFY2(bytes.contains("<F>" + expected + "</F>"), bytes.constData());
 }
 
@@ -216,7 +216,7 @@ void TestXmlWriter::refusedBeforeTouchingTheFile() {
         }
     }
     QVERIFY(!QFile::exists(missing));
-    QCOMPARE(wt::ReadAll(existing), QByteArray("old content"));
+    QCOMPARE(wt::readAll(existing), QByteArray("old content"));
 }
 
 QTEST_GUILESS_MAIN(TestXmlWriter)
