@@ -256,6 +256,21 @@ void TestIniFile::encodings_data() {
     QTest::newRow("utf-16be bom") << utf16(body, true) << both;
     QTest::newRow("windows-1252") << QByteArray("[ID_HEADER]\nPolish=caf\xE9 \x80\nChinese=\n")
                                   << QStringLiteral("caf\u00E9 \u20AC|");
+
+    // Each line is decided on its own: a stray Latin-1 byte garbles no other line.
+    QTest::newRow("latin-1 comment beside utf-8 labels")
+        << QByteArray("; r\xE9glages\r\n") + body.toUtf8() << both;
+    QTest::newRow("latin-1 comment after a utf-8 bom")
+        << QByteArray("\xEF\xBB\xBF; r\xE9glages\n") + body.toUtf8() << both;
+    QTest::newRow("windows-1252 line among utf-8 lines")
+        << QByteArray("[ID_HEADER]\nPolish=caf\xE9 \x80\nChinese=") + chinese.toUtf8() + "\n"
+        << QStringLiteral("caf\u00E9 \u20AC|") + chinese;
+    QTest::newRow("utf-8 sequence cut at the line's end")
+        << QByteArray("[ID_HEADER]\nPolish=\xC5\nChinese=\xE6\x98\n")
+        << QStringLiteral("\u00C5|\u00E6\u02DC");
+    QTest::newRow("mark of a joined file at a line start")
+        << QByteArray("[A]\nk=1\n\xEF\xBB\xBF[ID_HEADER]\nPolish=p\nChinese=c\n")
+        << QStringLiteral("p|c");
 }
 
 void TestIniFile::encodings() {
@@ -308,6 +323,37 @@ void TestIniFile::writes_data() {
     QTest::newRow("new file") << QByteArray() << "Colors"
                               << "SF"
                               << "16777215" << QByteArray("[Colors]\nSF=16777215\n");
+
+    // A line read as Windows-1252 is written back with its own bytes, not re-encoded.
+    const QByteArray mixed = "; r\xE9glages\n"
+                             "[ID_HEADER]\n"
+                             "Polish=" +
+                             QStringLiteral("Wyświetlanie logów aplikacji").toUtf8() +
+                             "\n"
+                             "Chinese=" +
+                             QStringLiteral("显示应用程序日志").toUtf8() +
+                             "\n"
+                             "Spanish=Visualizar logs de aplicaci\xF3n\n"
+                             "[Colors]\n"
+                             "SF=1\n";
+    QTest::newRow("windows-1252 lines kept beside a changed key")
+        << mixed << "Colors"
+        << "SF"
+        << "2" << QByteArray(mixed).replace("SF=1", "SF=2");
+    QTest::newRow("windows-1252 lines kept beside a new key")
+        << mixed << "ID_HEADER"
+        << "English"
+        << "Logs" << QByteArray(mixed).replace("n\n[Colors]", "n\nEnglish=Logs\n[Colors]");
+    QTest::newRow("changed windows-1252 line written as utf-8")
+        << QByteArray("[A]\nk=caf\xE9\n") << "A"
+        << "k" << QStringLiteral("th\u00E9") << QByteArray("[A]\nk=th\xC3\xA9\n");
+    QTest::newRow("value the line already reads leaves it as it is")
+        << QByteArray("[A]\nk = caf\xE9 \n") << "A"
+        << "k" << QStringLiteral("caf\u00E9") << QByteArray("[A]\nk = caf\xE9 \n");
+    QTest::newRow("same value with other blanks leaves the line as it is")
+        << QByteArray("[A]\none = 1\n") << "a"
+        << "ONE"
+        << " 1\t" << QByteArray("[A]\none = 1\n");
     QTest::newRow("crlf file written with lf, bom dropped")
         << QByteArray("\xEF\xBB\xBF[A]\r\nk=1\r\n") << "A"
         << "k" << QStringLiteral("\u00E9") << QByteArray("[A]\nk=\xC3\xA9\n");
@@ -325,7 +371,8 @@ void TestIniFile::writes() {
     IniFile ini(m_path);
     ini.WriteString(section, key, value);
     QCOMPARE(readAll(m_path), after);
-    QCOMPARE(ini.ReadString(section, key, "<default>"), value);
+    // Blanks around a value are not read back.
+    QCOMPARE(ini.ReadString(section, key, "<default>"), value.trimmed());
 }
 
 void TestIniFile::writtenValuesReadBack() {

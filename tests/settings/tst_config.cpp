@@ -200,6 +200,7 @@ private Q_SLOTS:
     void fillsFromSettingsFile();
     void okWritesEveryKeyInOrder();
     void okWritesEdits();
+    void okKeepsLinesItDoesNotChange();
     void resetThenOk();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
@@ -450,6 +451,42 @@ void TestConfig::okWritesEdits() {
     tyColors readColors;
     LoadColors(m_path, readColors);
     QCOMPARE(readColors, expected);
+}
+
+// A file edited by hand may hold lines that are not UTF-8: an OK that changes nothing leaves
+// every byte as it was, and an edit rewrites its own line only.
+void TestConfig::okKeepsLinesItDoesNotChange() {
+    tyColors colors = DefaultColors();
+    QVERIFY(
+        runConfig(defaultColumns(), colors, m_path, [](TfrmConfig* d) { d->BitBtn1->click(); }));
+    QByteArray file = "; r\xE9glages\n" + readAll(m_path);
+    QVERIFY(file.contains("French=Num\xC3\xA9ro de journal\n"));
+    file.replace("French=Num\xC3\xA9ro de journal\n", "French=Num\xE9ro de journal\n");
+    QVERIFY(file.contains("[Column11]\nTitle=No.\n"));
+    file.replace("[Column11]\nTitle=No.\n", "[Column11]\nTitle=N\xBA\n");
+    writeFile(m_path, file);
+
+    // As at the main window's start: its column table and colours come from the file.
+    tyColums columns(ColumnCount);
+    SetDefaultFieldDescr(columns);
+    InitColumns(m_path, columns, true);
+    QCOMPARE(columns[11].Title, QStringLiteral("N\u00BA"));
+    LoadColors(m_path, colors);
+    QVERIFY(runConfig(columns, colors, m_path, [](TfrmConfig* d) {
+        QCOMPARE(d->asgConst->Cells(2, 2), QStringLiteral("Numéro de journal"));
+        QCOMPARE(d->asgConst->Cells(5, 1), BuiltinLabel(ID_HEADER, 4));
+        QCOMPARE(d->asgConst->Cells(8, 1), BuiltinLabel(ID_HEADER, 7));
+        d->BitBtn1->click();
+    }));
+    QCOMPARE(readAll(m_path), file);
+
+    QVERIFY(runConfig(columns, colors, m_path, [](TfrmConfig* d) {
+        d->asgConst->SetCells(5, 1, QStringLiteral("Dzienniki"));
+        d->BitBtn1->click();
+    }));
+    const QByteArray polish = "Polish=" + BuiltinLabel(ID_HEADER, 4).toUtf8() + "\n";
+    QVERIFY(file.contains(polish));
+    QCOMPARE(readAll(m_path), QByteArray(file).replace(polish, "Polish=Dzienniki\n"));
 }
 
 void TestConfig::resetThenOk() {

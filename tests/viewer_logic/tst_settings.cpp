@@ -2,6 +2,9 @@
 
 #include "common/PaletteColors.h"
 #include "common/uLabels.h"
+#include "platform/base/TextFile.h"
+#include "platform/grid/StringGrid.h"
+#include "viewer/logic/uLogReader.h"
 #include "viewer/logic/uSettings.h"
 
 #include "shared/support_files.h"
@@ -185,6 +188,54 @@ private Q_SLOTS:
         LoadLabels(m_ini, QStringLiteral("german"), kept);
         QCOMPARE(kept.LogNumber, QStringLiteral("a"));
         QCOMPARE(kept.DateTimeUser, QStringLiteral("e"));
+    }
+
+    // A file written by the configuration dialog (UTF-8), then touched by hand: a comment typed
+    // in a Latin-1 editor, and the Spanish title saved as Windows-1252. Every title still reads
+    // right, so reports whose title holds letters beyond ASCII are still recognised.
+    void reportsRecognisedBesideWindows1252Lines_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Polish") << "Polish";
+        QTest::newRow("Portuguese") << "Portuguese";
+        QTest::newRow("Chinese") << "Chinese";
+        QTest::newRow("Spanish, its own line in Windows-1252") << "Spanish";
+    }
+
+    void reportsRecognisedBesideWindows1252Lines() {
+        QFETCH(QString, language);
+        QByteArray ini = "; r\xE9glages\n[ID_HEADER]\n";
+        for (int l = 0; l < LanguageCount; ++l) {
+            const QString key = LanguageNames()[l] + u'=' + BuiltinLabel(ID_HEADER, l);
+            ini += (LanguageNames()[l] == "Spanish" ? EncodeWindows1252(key) : key.toUtf8()) + '\n';
+        }
+        ini += "[ID_LOG_NUMBER]\n";
+        for (int l = 0; l < LanguageCount; ++l)
+            ini += (LanguageNames()[l] + u'=' + BuiltinLabel(ID_LOG_NUMBER, l)).toUtf8() + '\n';
+        QVERIFY(ini.contains("Spanish=Visualizar logs de aplicaci\xF3n\n"));
+        vt_test::writeFile(m_ini, ini);
+
+        const int lang = LanguageIndex(language);
+        const QStringList report{
+            QStringLiteral("03.11.2026          ") + BuiltinLabel(ID_HEADER, lang) +
+                QStringLiteral("          1"),
+            QString(),
+            QStringLiteral("Client 100"),
+            QString(60, u'-'),
+            BuiltinLabel(ID_LOG_NUMBER, lang) + QStringLiteral("          42"),
+            QStringLiteral("|  3|E|Posting failed          |F5        |042 |")};
+        TLogReaderHost host;
+        host.ReadHeaderLabel = [this](const QString& l) { return ReadHeaderLabel(m_ini, l); };
+        host.LoadLabels = [this](const QString& l, TLabels& labels) {
+            LoadLabels(m_ini, l, labels);
+        };
+        StringGrid grid;
+        tyColums columns(ColumnCount);
+        TLogReader reader(grid, columns, host);
+        const TextLines text = TextLines::FromBytes(report.join(u'\n').toUtf8());
+        QCOMPARE(reader.Run(text), TLogReader::Result::Loaded);
+        QCOMPARE(reader.Langue(), language);
+        QCOMPARE(reader.Labels().LogNumber, BuiltinLabel(ID_LOG_NUMBER, lang));
+        QCOMPARE(grid.Cells(0, 1), QStringLiteral("42"));
     }
 
     void builtInLabelCharacters() {

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <climits>
 
@@ -125,7 +126,58 @@ bool readFile(const QString& fileName, QByteArray& bytes, QString& reason) {
     return true;
 }
 
+// Calls f with each line of text, without its break. Lines end at CR LF, at a lone CR and at a
+// lone LF; a break at the very end adds no empty line.
+template <typename View, typename F> void forEachLine(View text, F f) {
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        f(text.sliced(start, end - start));
+        if (end + 1 < n && text[end] == u'\r' && text[end + 1] == u'\n')
+            ++end;
+        start = end + 1;
+    }
+}
+
+QString decodeUtf16(QByteArrayView body, bool bigEndian) {
+    QString out(body.size() / 2, Qt::Uninitialized); // an odd trailing byte holds no character
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    const char* p = body.data();
+    for (qsizetype k = 0; k < out.size(); ++k)
+        d[k] =
+            bigEndian ? qFromBigEndian<quint16>(p + 2 * k) : qFromLittleEndian<quint16>(p + 2 * k);
+    return out;
+}
+
 } // namespace
+
+QList<IniFile::Line> IniFile::decode(const QByteArray& bytes) {
+    QList<Line> lines;
+    const QByteArrayView all(bytes);
+    if (all.startsWith("\xFF\xFE") || all.startsWith("\xFE\xFF")) {
+        const QString text = decodeUtf16(all.sliced(2), all.startsWith("\xFE"));
+        forEachLine(QStringView(text), [&](QStringView line) {
+            lines.append({line.toString(), {}});
+        });
+        return lines;
+    }
+    // Decided line by line rather than for the whole file: settings are edited by hand, and one
+    // line saved by a Latin-1 editor must not turn every Polish or Chinese label into garbage.
+    const QByteArrayView body = all.startsWith("\xEF\xBB\xBF") ? all.sliced(3) : all;
+    forEachLine(body, [&](QByteArrayView line) {
+        if (IsValidUtf8(line)) {
+            // Re-encoding gives these bytes back, so none are kept. A mark at the start of a
+            // line (two files joined) is dropped like the file's own.
+            lines.append({QString::fromUtf8(line), {}});
+        } else {
+            lines.append({DecodeWindows1252(line), line.toByteArray()});
+        }
+    });
+    return lines;
+}
 
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {
     // A missing file reads as empty: every read then gives its default. So does a folder, which
@@ -141,16 +193,13 @@ IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {
         m_readError = reason.isEmpty() ? QStringLiteral("Unknown error") : reason;
         return;
     }
-    const TextLines text = TextLines::FromBytes(std::move(bytes));
-    m_lines.reserve(text.Count());
-    for (int i = 0; i < text.Count(); ++i)
-        m_lines.append(text.Get(i));
+    m_lines = decode(bytes);
 }
 
 int IniFile::findSection(const QString& section) const {
     QStringView name;
     for (int i = 0; i < m_lines.size(); ++i) {
-        if (sectionOf(m_lines[i], name) && sameName(name, section))
+        if (sectionOf(m_lines[i].text, name) && sameName(name, section))
             return i;
     }
     return -1;
@@ -159,9 +208,9 @@ int IniFile::findSection(const QString& section) const {
 int IniFile::findKey(int sectionLine, const QString& ident) const {
     QStringView name, key, value;
     for (int i = sectionLine + 1; i < m_lines.size(); ++i) {
-        if (sectionOf(m_lines[i], name))
+        if (sectionOf(m_lines[i].text, name))
             break;
-        if (keyOf(m_lines[i], key, value) && sameName(key, ident))
+        if (keyOf(m_lines[i].text, key, value) && sameName(key, ident))
             return i;
     }
     return -1;
@@ -175,7 +224,7 @@ bool IniFile::findValue(const QString& section, const QString& ident, QStringVie
     if (k < 0)
         return false;
     QStringView key;
-    keyOf(m_lines[k], key, value);
+    keyOf(m_lines[k].text, key, value);
     return true;
 }
 
@@ -210,25 +259,29 @@ void IniFile::WriteString(const QString& section, const QString& ident, const QS
     QString v = value;
     v.replace(u'\r', u' ').replace(u'\n', u' ');
 
-    const QStringList before = m_lines;
+    const QList<Line> before = m_lines;
     const int s = findSection(section);
     if (s < 0) {
-        m_lines.append(u'[' + section + u']');
-        m_lines.append(ident + u'=' + v);
+        m_lines.append({u'[' + section + u']', {}});
+        m_lines.append({ident + u'=' + v, {}});
     } else if (const int k = findKey(s, ident); k >= 0) {
         QStringView key, old;
-        keyOf(m_lines[k], key, old);
-        m_lines[k] = key.toString() + u'=' + v;
+        keyOf(m_lines[k].text, key, old);
+        // The configuration dialog writes every value back on OK: a value that would read the
+        // same keeps its line, so a line that is not UTF-8 is not re-encoded behind the user's
+        // back.
+        if (old != stripBlanks(v))
+            m_lines[k] = {key.toString() + u'=' + v, {}};
     } else {
         // After the section's last non-blank line, so that blank lines that part it from the
         // next section stay where they are.
         int insertAt = s + 1;
         QStringView name;
-        for (int i = s + 1; i < m_lines.size() && !sectionOf(m_lines[i], name); ++i) {
-            if (!stripBlanks(m_lines[i]).isEmpty())
+        for (int i = s + 1; i < m_lines.size() && !sectionOf(m_lines[i].text, name); ++i) {
+            if (!stripBlanks(m_lines[i].text).isEmpty())
                 insertAt = i + 1;
         }
-        m_lines.insert(insertAt, ident + u'=' + v);
+        m_lines.insert(insertAt, {ident + u'=' + v, {}});
     }
     if (m_updating)
         return;
@@ -253,8 +306,8 @@ void IniFile::save() const {
         throw EWriteError(m_fileName,
                           QStringLiteral("The file could not be read: %1").arg(m_readError));
     QByteArray out;
-    for (const QString& line : m_lines) {
-        out += line.toUtf8();
+    for (const Line& line : m_lines) {
+        out += line.bytes.isEmpty() ? line.text.toUtf8() : line.bytes;
         out += '\n';
     }
     // Named after the settings file, a temporary file left by a crash is recognised beside it.

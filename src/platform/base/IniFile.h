@@ -4,12 +4,17 @@
 // Reading: sections and keys are matched without regard to letter case; the first occurrence
 // of a section or key wins; blanks (and tabs) around values are dropped; lines that are neither
 // "[section]" nor "key=value" are ignored. The file is UTF-8 on disk; a UTF-8, UTF-16 LE or
-// UTF-16 BE byte-order mark is honoured, and bytes that are not valid UTF-8 are read as
-// Windows-1252. A missing file reads as empty, so every read gives its default; so does a file
-// that exists but cannot be read, but such a file is never written (see below).
+// UTF-16 BE byte-order mark is honoured. Outside UTF-16 each line is decoded on its own: as UTF-8
+// when it is valid UTF-8, else as Windows-1252, so that one stray byte (a comment typed in a
+// Latin-1 editor) garbles its own line and no other. A missing file reads as empty, so every
+// read gives its default; so does a file that exists but cannot be read, but such a file is
+// never written (see below).
 //
-// Writing: every other line is kept as it stands; a changed key keeps its place, a new key goes
-// at the end of its section and a new section at the end of the file. The file is replaced
+// Writing: every other line is kept as it stands, a Windows-1252 line with its own bytes; a
+// changed key keeps its place and its line is written as UTF-8, a new key goes at the end of its
+// section and a new section at the end of the file. Writing the value that a key already reads
+// leaves its line untouched, so that saving unchanged settings re-encodes nothing. Lines end in
+// a line feed, and a byte-order mark is not written back. The file is replaced
 // whole through ReplacingFile, as the exports are, so a failed save never leaves half a settings
 // file behind; a failure raises EWriteError ("Unable to write to <path>. <reason>"). The user's
 // path stays what it was: when it is a symbolic link the file it points to is written and the
@@ -18,10 +23,18 @@
 // A file that exists but could not be read is refused with the reason, since replacing it would
 // lose every setting it holds.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 class IniFile {
+    // One line of the file. A line decoded from Windows-1252 keeps its bytes, written back as
+    // long as no write changes it; every other line is written as the UTF-8 of its text.
+    struct Line {
+        QString text;
+        QByteArray bytes;
+    };
+
 public:
     // Reads the file once; later reads are served from what was read here.
     explicit IniFile(QString fileName);
@@ -58,7 +71,7 @@ public:
 
     private:
         IniFile& m_ini;
-        QStringList m_before;
+        QList<Line> m_before;
         bool m_outer = false; // another Update was open when this one began
         bool m_open = true;
     };
@@ -71,9 +84,10 @@ private:
     // The stored value of a key; false when its section or the key is missing.
     bool findValue(const QString& section, const QString& ident, QStringView& value) const;
     void save() const;
+    static QList<Line> decode(const QByteArray& bytes);
 
     QString m_fileName;
-    QStringList m_lines;
+    QList<Line> m_lines;
     // Why an existing file could not be read; empty when it was read or does not exist.
     QString m_readError;
     bool m_updating = false;
