@@ -35,7 +35,7 @@ def runs(args):
     lines = log_header("1") + ["|1|I|first message|ID|001|"]
     for r in range(args.runs):
         for k in range(args.run_lines):
-            lines.append("||c%d.%d|" % (r, k))
+            lines.append("|||c%d.%d|" % (r, k))
         lines.append("x")
     return lines
 
