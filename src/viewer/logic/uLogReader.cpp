@@ -334,8 +334,10 @@ void TLogReader::AddLongTextComment(const tyLongText& text) {
 void TLogReader::flushLongTextComment() {
     if (m_commentRow < 0)
         return;
-    // Appending left room to grow; the comment lives as long as the grid.
-    m_comment.squeeze();
+    // Appending left room to grow; the comment lives as long as the grid. (A comment of one
+    // text is that text itself, shared: squeezing it would copy it.)
+    if (m_comment.capacity() > m_comment.size())
+        m_comment.squeeze();
     m_grid.AddComment(colMessageText, m_commentRow, m_comment);
     m_comment.clear();
     m_commentTexts = 0;
