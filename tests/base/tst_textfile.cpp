@@ -66,6 +66,8 @@ private Q_SLOTS:
     void utf8Validity();
     void windows1252RoundTrip();
     void windows1252Unmappable();
+    void lineStartMarks_data();
+    void lineStartMarks();
     void splitting_data();
     void splitting();
     void splittingAtEveryOffset();
@@ -134,6 +136,57 @@ void TestTextFile::decoding() {
     const TextLines t = TextLines::FromBytes(bytes);
     QCOMPARE(t.Encoding(), encoding);
     QCOMPARE(allLines(t), lines);
+}
+
+// A U+FEFF that begins a line is a character of that line: the same text reads the same from
+// UTF-8, with or without the file's own mark, as from UTF-16.
+void TestTextFile::lineStartMarks_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString mark(QChar(0xFEFF));
+    QTest::newRow("mark begins the second line")
+        << "a\n" + mark + "b" << QStringList{"a", mark + "b"};
+    QTest::newRow("mark after a crlf") << "a\r\n" + mark + "b\r\n" << QStringList{"a", mark + "b"};
+    QTest::newRow("mark after a lone cr") << "a\r" + mark + "b" << QStringList{"a", mark + "b"};
+    QTest::newRow("two marks begin a line")
+        << "a\n" + mark + mark + "b" << QStringList{"a", mark + mark + "b"};
+    QTest::newRow("a line of one mark") << "a\n" + mark + "\nb" << QStringList{"a", mark, "b"};
+    QTest::newRow("mark and a letter beyond ascii")
+        << "a\n" + mark + QStringLiteral("\u00FCber")
+        << QStringList{"a", mark + QStringLiteral("\u00FCber")};
+    QTest::newRow("mark inside a line") << "a" + mark + "b" << QStringList{"a" + mark + "b"};
+    // Behind the file's own mark, a second one is the first line's character.
+    QTest::newRow("first line begins with a mark") << mark + "a\nb" << QStringList{mark + "a", "b"};
+}
+
+void TestTextFile::lineStartMarks() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    const auto report = TextLines::LineStartBom::Character;
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("report.txt");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF" + text.toUtf8());
+    f.close();
+    QCOMPARE(allLines(TextLines::LoadFromFile(path)), lines);
+
+    QCOMPARE(allLines(TextLines::FromBytes("\xEF\xBB\xBF" + text.toUtf8(), report)), lines);
+    QCOMPARE(allLines(TextLines::FromBytes("\xFF\xFE" + utf16(text, false), report)), lines);
+    QCOMPARE(allLines(TextLines::FromBytes("\xFE\xFF" + utf16(text, true), report)), lines);
+    // Without a mark of its own the file's first bytes would be taken as one.
+    if (!text.startsWith(QChar(0xFEFF)))
+        QCOMPARE(allLines(TextLines::FromBytes(text.toUtf8(), report)), lines);
+
+    // The settings file's lines are still read as they always were: each UTF-8 line without
+    // the one mark that begins it.
+    QStringList settingsLines;
+    for (const QString& line : lines)
+        settingsLines << (line.startsWith(QChar(0xFEFF)) ? line.mid(1) : line);
+    QCOMPARE(allLines(TextLines::FromBytes("\xEF\xBB\xBF" + text.toUtf8())), settingsLines);
 }
 
 void TestTextFile::utf8Validity_data() {

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <vector>
+
 class TestStringGrid : public QObject {
     Q_OBJECT
 
@@ -135,6 +137,59 @@ private Q_SLOTS:
         QCOMPARE(g.Kind(4, 2), CellKind::Text);
         QCOMPARE(g.Value(4, 2), 0.0);
         QCOMPARE(g.Cells(4, 1), text);
+    }
+
+    // A long value handed in again as the same string is shared without reading it; whatever
+    // happened to that string or to the cell above in between, every cell reads its own text.
+    void longTextHandedInAgain() {
+        StringGrid g(2);
+        g.SetRowCount(12);
+        g.BeginUpdate();
+        QString value(5000, QLatin1Char('v'));
+        g.SetCells(0, 1, value);
+        g.SetCells(0, 2, value);
+        QCOMPARE(g.Cells(0, 2), value);
+        QCOMPARE(g.CellView(0, 2).data(), g.CellView(0, 1).data());
+
+        // The caller changes its string in place: the grid's reference makes it copy first.
+        const QString before = value;
+        value[0] = QLatin1Char('w');
+        g.SetCells(0, 3, value);
+        QCOMPARE(g.Cells(0, 2), before);
+        QCOMPARE(g.Cells(0, 3), value);
+
+        // The cell above is replaced by another text before the same string comes again.
+        g.SetCells(0, 4, value);
+        g.SetCells(0, 4, QString(5000, QLatin1Char('x')));
+        g.SetCells(0, 5, value);
+        QCOMPARE(g.Cells(0, 5), value);
+        QCOMPARE(g.Cells(0, 4), QString(5000, QLatin1Char('x')));
+
+        // Characters no QString owns can change behind the grid's back.
+        std::vector<char16_t> buffer(300, u'a');
+        g.SetCells(0, 6, QString::fromRawData(reinterpret_cast<const QChar*>(buffer.data()), 300));
+        buffer[299] = u'b';
+        g.SetCells(0, 7, QString::fromRawData(reinterpret_cast<const QChar*>(buffer.data()), 300));
+        QCOMPARE(g.Cells(0, 6), QString(300, QLatin1Char('a')));
+        QCOMPARE(g.Cells(0, 7), QString(299, QLatin1Char('a')) + QLatin1Char('b'));
+
+        // An equal text from another string is still shared, by its characters.
+        g.SetCells(0, 8, QString(5000, QLatin1Char('y')));
+        g.SetCells(0, 9, QString(5000, QLatin1Char('y')));
+        QCOMPARE(g.CellView(0, 9).data(), g.CellView(0, 8).data());
+        g.EndUpdate();
+
+        // The storage starts again after ClearAll: another text now lies where the string the
+        // grid saw before went.
+        StringGrid fresh(2);
+        fresh.SetRowCount(3);
+        fresh.SetCells(0, 1, value);
+        fresh.ClearAll();
+        const QString other(value.size(), QLatin1Char('o'));
+        fresh.SetCells(1, 1, other);
+        fresh.SetCells(0, 2, value);
+        QCOMPARE(fresh.Cells(1, 1), other);
+        QCOMPARE(fresh.Cells(0, 2), value);
     }
 
     void commentsAndClearAll() {

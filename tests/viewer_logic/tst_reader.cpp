@@ -34,9 +34,49 @@ QStringList report(const QStringList& records) {
 }
 
 struct Outcome {
-    QString result; // "loaded", "unrecognised" or the error message
+    QString result; // "loaded", "unrecognised", "aborted" or the error message
     QStringList header;
 };
+
+// Empty when every "col,row=text" (cell text) and "c col,row=text" (comment) holds, else what
+// did not.
+QString cellMismatch(const StringGrid& grid, const QStringList& cells) {
+    for (const QString& check : cells) {
+        const bool comment = check.startsWith(QLatin1String("c "));
+        const QString entry = comment ? check.mid(2) : check;
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        const QStringList at = entry.left(eq).split(QLatin1Char(','));
+        const int col = at[0].toInt();
+        const int row = at[1].toInt();
+        const QString expected = entry.mid(eq + 1);
+        const QString actual = comment ? grid.Comment(col, row) : grid.Cells(col, row);
+        if (actual != expected)
+            return QStringLiteral("%1: got '%2'").arg(check, actual);
+    }
+    return {};
+}
+
+// Everything a load leaves: the outcome, the header lines, every cell with its kind, every
+// comment and the columns' longest texts.
+QStringList snapshot(const Outcome& out, const StringGrid& grid, const tyColums& columns) {
+    QStringList all{out.result};
+    all += out.header;
+    all << QString::number(grid.RowCount()) + QLatin1Char('/') + QString::number(grid.FixedRows());
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        for (int c = 0; c < grid.ColCount(); ++c) {
+            all << QStringLiteral("%1,%2 %3 %4")
+                       .arg(c)
+                       .arg(r)
+                       .arg(static_cast<int>(grid.Kind(c, r)))
+                       .arg(grid.Cells(c, r));
+            if (grid.HasComment(c, r))
+                all << QStringLiteral("c %1,%2 %3").arg(c).arg(r).arg(grid.Comment(c, r));
+        }
+    }
+    for (const tyColum& c : columns)
+        all << QString::number(c.TextMaxtWidth);
+    return all;
+}
 
 } // namespace
 
@@ -48,6 +88,15 @@ private:
     QString m_ini;
 
     Outcome run(const QStringList& lines, StringGrid& grid, tyColums& columns) {
+        QByteArray bytes = lines.join(QLatin1Char('\n')).toUtf8();
+        if (!lines.isEmpty())
+            bytes += '\n';
+        return runBytes(bytes, grid, columns);
+    }
+
+    // The bytes of a report file, read by the reports' rules.
+    Outcome runBytes(const QByteArray& bytes, StringGrid& grid, tyColums& columns,
+                     std::function<bool(int)> lineHandled = {}) {
         Outcome out;
         TLogReaderHost host;
         host.ReadHeaderLabel = [this](const QString& l) { return ReadHeaderLabel(m_ini, l); };
@@ -55,15 +104,14 @@ private:
             LoadLabels(m_ini, l, labels);
         };
         host.AddHeaderLine = [&out](const QString& line) { out.header.append(line); };
-        QByteArray bytes = lines.join(QLatin1Char('\n')).toUtf8();
-        if (!lines.isEmpty())
-            bytes += '\n';
-        const TextLines text = TextLines::FromBytes(bytes);
+        host.LineHandled = std::move(lineHandled);
+        const TextLines text = TextLines::FromBytes(bytes, TextLines::LineStartBom::Character);
         TLogReader reader(grid, columns, host);
         try {
             const auto r = reader.Run(text);
-            out.result = r == TLogReader::Result::Loaded ? QStringLiteral("loaded")
-                                                         : QStringLiteral("unrecognised");
+            out.result = r == TLogReader::Result::Loaded    ? QStringLiteral("loaded")
+                         : r == TLogReader::Result::Aborted ? QStringLiteral("aborted")
+                                                            : QStringLiteral("unrecognised");
         } catch (const EVantreelError& e) {
             out.result = e.message();
         }
@@ -412,18 +460,161 @@ private Q_SLOTS:
         QCOMPARE(out.result, result);
         QCOMPARE(grid.RowCount(), rowCount);
         QCOMPARE(grid.FixedRows(), rowCount >= 2 ? 1 : 0);
-        for (const QString& check : cells) {
-            const bool comment = check.startsWith(QLatin1String("c "));
-            const QString entry = comment ? check.mid(2) : check;
-            const qsizetype eq = entry.indexOf(QLatin1Char('='));
-            const QStringList at = entry.left(eq).split(QLatin1Char(','));
-            const int col = at[0].toInt();
-            const int row = at[1].toInt();
-            const QString expected = entry.mid(eq + 1);
-            const QString actual = comment ? grid.Comment(col, row) : grid.Cells(col, row);
-            QVERIFY2(actual == expected,
-                     qPrintable(QStringLiteral("%1: got '%2'").arg(check, actual)));
+        const QString mismatch = cellMismatch(grid, cells);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
+    // A U+FEFF that begins a line (two exports joined into one file) is a character, so the
+    // line is read as the same text in UTF-16 reads it: rows, comments and header lines alike.
+    void markBeginningALine_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QStringList>("header");
+
+        const QString mark(QChar(0xFEFF));
+        const QStringList first{QStringLiteral("|1|E|First|ID|001|")};
+        const QStringList header{QStringLiteral("File generation date = 03.11.2026"),
+                                 QStringLiteral("Language = English"), QString(),
+                                 QStringLiteral("Client 100")};
+
+        QTest::newRow("a label line behind a mark sets nothing")
+            << report(logHeader(QStringLiteral("1")) + first +
+                      QStringList{mark + QStringLiteral("Log number          2"),
+                                  QStringLiteral("|2|E|Second|ID|002|")})
+            << 3 << QStringList{QStringLiteral("0,2=1"), QStringLiteral("9,2=Second")} << header;
+        QTest::newRow("a message line behind a mark gives no row")
+            << report(logHeader(QStringLiteral("1")) + first +
+                      QStringList{mark + QStringLiteral("|2|E|Second|ID|002|"),
+                                  QStringLiteral("|3|E|Third|ID|003|")})
+            << 3 << QStringList{QStringLiteral("9,2=Third")} << header;
+        QTest::newRow("a continuation line behind a mark starts no run")
+            << report(logHeader(QStringLiteral("1")) + first +
+                      QStringList{mark + QStringLiteral("| | | more | | |"),
+                                  QStringLiteral("|2|E|Second|ID|002|")})
+            << 3 << QStringList{QStringLiteral("c 9,1="), QStringLiteral("9,2=Second")} << header;
+        // Inside a run the mark takes the place of the leading bar: the fields shift and the
+        // line ends the run.
+        QTest::newRow("a marked line inside a run ends it")
+            << report(logHeader(QStringLiteral("1")) + first +
+                      QStringList{
+                          QStringLiteral("| | | a | | |"), mark + QStringLiteral("| | | b | | |"),
+                          QStringLiteral("| | | c | | |"), QStringLiteral("|2|E|Second|ID|002|")})
+            << 3 << QStringList{QStringLiteral("c 9,1=a\nc"), QStringLiteral("9,2=Second")}
+            << header;
+        QTest::newRow("two marks before a message line")
+            << report(logHeader(QStringLiteral("1")) + first +
+                      QStringList{mark + mark + QStringLiteral("|2|E|Second|ID|002|")})
+            << 2 << QStringList{QStringLiteral("9,1=First")} << header;
+        QTest::newRow("marked header lines are shown with their mark, a marked dash line too")
+            << QStringList{kTitle,       QString(), mark + QStringLiteral("Client 100"),
+                           mark + kDash, kDash,     QStringLiteral("|1|E|First|ID|001|")}
+            << 2 << QStringList{QStringLiteral("9,1=First")}
+            << QStringList{header[0], header[1], QString(), mark + QStringLiteral("Client 100"),
+                           mark + kDash};
+        QTest::newRow("two exports joined")
+            << report(logHeader(QStringLiteral("1")) + first) +
+                   QStringList{mark + kTitle, QString(), QStringLiteral("Client 100"), kDash} +
+                   logHeader(QStringLiteral("2")) +
+                   QStringList{QStringLiteral("|1|I|Again|ID|001|")}
+            << 3 << QStringList{QStringLiteral("0,2=2"), QStringLiteral("9,2=Again")} << header;
+    }
+
+    void markBeginningALine() {
+        QFETCH(QStringList, lines);
+        QFETCH(int, rowCount);
+        QFETCH(QStringList, cells);
+        QFETCH(QStringList, header);
+
+        const QString text = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+        for (QChar ch : text) {
+            const char hi = char(ch.unicode() >> 8), lo = char(ch.unicode() & 0xFF);
+            le.append(lo).append(hi);
+            be.append(hi).append(lo);
         }
+        const QList<QPair<QString, QByteArray>> files{
+            {QStringLiteral("utf-8"), text.toUtf8()},
+            {QStringLiteral("utf-8 with its mark"), "\xEF\xBB\xBF" + text.toUtf8()},
+            {QStringLiteral("utf-16le"), le},
+            {QStringLiteral("utf-16be"), be}};
+        QStringList expected;
+        for (const auto& [name, bytes] : files) {
+            StringGrid grid;
+            tyColums columns(ColumnCount);
+            InitColumns(m_ini, columns, false);
+            const Outcome out = runBytes(bytes, grid, columns);
+            QCOMPARE(out.result, QStringLiteral("loaded"));
+            const QStringList got = snapshot(out, grid, columns);
+            if (expected.isEmpty()) {
+                QCOMPARE(grid.RowCount(), rowCount);
+                QCOMPARE(out.header, header);
+                const QString mismatch = cellMismatch(grid, cells);
+                QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+                expected = got;
+            } else {
+                QVERIFY2(got == expected, qPrintable(name));
+            }
+        }
+    }
+
+    // The comment of a message gathers every continuation text up to the next message row,
+    // however many runs other lines cut it into.
+    void commentOfManyRuns_data() {
+        QTest::addColumn<QString>("between");    // the line that ends each run
+        QTest::addColumn<bool>("underTitleRow"); // the runs come before the first message
+        QTest::newRow("text lines") << QStringLiteral("No messages exist") << false;
+        QTest::newRow("dash lines") << kDash << false;
+        QTest::newRow("empty lines") << QString() << false;
+        QTest::newRow("column title lines")
+            << QStringLiteral("|Ms|T|Message Text|ID|No.|") << false;
+        QTest::newRow("label lines") << QStringLiteral("External ID         NEW") << false;
+        QTest::newRow("before the first message") << QStringLiteral("No messages exist") << true;
+    }
+
+    void commentOfManyRuns() {
+        QFETCH(QString, between);
+        QFETCH(bool, underTitleRow);
+
+        QStringList records = logHeader(QStringLiteral("1"));
+        if (!underTitleRow)
+            records << QStringLiteral("|1|E|First|ID|001|");
+        QStringList texts;
+        for (int run = 0; run < 400; ++run) {
+            for (int k = 0; k <= run % 4; ++k) {
+                texts << QStringLiteral("run %1 line %2").arg(run).arg(k);
+                records << QStringLiteral("|   | | %1 | | |").arg(texts.last());
+            }
+            records << between;
+        }
+        records << QStringLiteral("|2|E|Next|ID|002|") << QStringLiteral("| | | own | | |");
+
+        StringGrid grid;
+        tyColums columns(ColumnCount);
+        InitColumns(m_ini, columns, false);
+        QCOMPARE(run(report(records), grid, columns).result, QStringLiteral("loaded"));
+        const int row = underTitleRow ? 0 : 1;
+        QCOMPARE(grid.RowCount(), underTitleRow ? 2 : 3);
+        QCOMPARE(grid.Comment(colMessageText, row), texts.join(QLatin1Char('\n')));
+        QCOMPARE(grid.Comment(colMessageText, grid.RowCount() - 1), QStringLiteral("own"));
+    }
+
+    // A load stopped inside a run keeps the comment as the runs before it left it.
+    void commentOfAStoppedLoad() {
+        QStringList records = logHeader(QStringLiteral("1"));
+        records << QStringLiteral("|1|E|First|ID|001|") << QStringLiteral("| | | a | | |")
+                << QStringLiteral("x") << QStringLiteral("| | | b | | |")
+                << QStringLiteral("| | | c | | |") << QStringLiteral("| | | d | | |");
+        const QStringList lines = report(records);
+        const int stopAt = static_cast<int>(lines.indexOf(QStringLiteral("| | | c | | |"))) + 1;
+
+        StringGrid grid;
+        tyColums columns(ColumnCount);
+        InitColumns(m_ini, columns, false);
+        const Outcome out = runBytes((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(),
+                                     grid, columns, [stopAt](int n) { return n < stopAt; });
+        QCOMPARE(out.result, QStringLiteral("aborted"));
+        QCOMPARE(grid.Comment(colMessageText, 1), QStringLiteral("a"));
     }
 
     void headerBlock_data() {

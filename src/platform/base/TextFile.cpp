@@ -163,15 +163,16 @@ TextLines TextLines::LoadFromFile(const QString& fileName) {
         got += r;
     }
     bytes.truncate(got);
-    return FromBytes(std::move(bytes));
+    return FromBytes(std::move(bytes), LineStartBom::Character);
 }
 
-TextLines TextLines::FromBytes(QByteArray bytes) {
+TextLines TextLines::FromBytes(QByteArray bytes, LineStartBom lineStartBom) {
     // Line numbers are ints; a text this size could hold more lines than that.
     if (bytes.size() > INT_MAX)
         throw EVantreelError(QStringLiteral("The text is too large"));
     TextLines t;
     t.m_bytes = std::move(bytes);
+    t.m_lineStartBom = lineStartBom;
     const auto* p = reinterpret_cast<const unsigned char*>(t.m_bytes.constData());
     const qsizetype n = t.m_bytes.size();
     if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
@@ -349,5 +350,15 @@ QString TextLines::Get(int i) const {
     const QByteArrayView slice(p + pos, to - pos);
     if (m_encoding == TextEncoding::Windows1252)
         return DecodeWindows1252(slice);
+    if (m_lineStartBom == LineStartBom::Character && slice.startsWith("\xEF\xBB\xBF")) {
+        // QString::fromUtf8 drops a mark at the start of what it is given, as if each line were
+        // a file of its own: the marks that begin the line are decoded here.
+        qsizetype marks = 0;
+        while (slice.sliced(3 * marks).startsWith("\xEF\xBB\xBF"))
+            ++marks;
+        QString out(marks, QChar(0xFEFF));
+        out += QString::fromUtf8(slice.sliced(3 * marks));
+        return out;
+    }
     return QString::fromUtf8(slice);
 }

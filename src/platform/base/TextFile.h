@@ -3,7 +3,9 @@
 //
 // Encoding: a leading byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE (tested in that
 // order) and is dropped; without one the bytes are UTF-8 when they are valid UTF-8 and
-// Windows-1252 otherwise (our stand-in for the system's ANSI code page).
+// Windows-1252 otherwise (our stand-in for the system's ANSI code page). Only the file's own
+// mark is dropped from a report: a U+FEFF that begins a later line (two exports joined into one
+// file) is a character of that line, in UTF-8 as in UTF-16.
 // Lines: split at CR LF, at a lone CR and at a lone LF; a break at the very end adds no empty
 // line. An empty file has no lines.
 //
@@ -27,9 +29,15 @@ class TextLines {
 public:
     TextLines() = default;
 
-    // Raises EFOpenError ("Cannot open file "<name>". <reason>") when the file cannot be read.
+    // What a U+FEFF at the start of a UTF-8 line (after the file's own mark) is. Reports keep it
+    // as a character. The settings file has always read every UTF-8 line without it, and its
+    // lines are still read that way.
+    enum class LineStartBom { Character, Dropped };
+
+    // A report. Raises EFOpenError ("Cannot open file "<name>". <reason>") when the file cannot
+    // be read.
     static TextLines LoadFromFile(const QString& fileName);
-    static TextLines FromBytes(QByteArray bytes);
+    static TextLines FromBytes(QByteArray bytes, LineStartBom lineStartBom = LineStartBom::Dropped);
 
     int Count() const { return m_count; }
     // Line i, 0-based, decoded.
@@ -56,6 +64,7 @@ private:
 
     QByteArray m_bytes;
     TextEncoding m_encoding = TextEncoding::Utf8;
+    LineStartBom m_lineStartBom = LineStartBom::Dropped;
     qsizetype m_bodyStart = 0; // first byte after the byte-order mark
     qsizetype m_end = 0;       // end of the text (an odd trailing byte of UTF-16 left out)
     int m_count = 0;

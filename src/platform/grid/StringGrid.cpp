@@ -9,6 +9,8 @@ namespace {
 
 constexpr std::uint32_t kKindShift = 30;
 constexpr std::uint32_t kLengthMask = (1u << kKindShift) - 1;
+// Below this length comparing the characters costs less than keeping a reference to them.
+constexpr qsizetype kLongText = 256;
 
 } // namespace
 
@@ -72,6 +74,7 @@ private:
 
 StringGrid::StringGrid(int colCount, QObject* parent)
     : QObject(parent), m_colCount(std::max(1, colCount)), m_arena(std::make_unique<Arena>()),
+      m_longTexts(static_cast<std::size_t>(m_colCount)),
       m_values(static_cast<std::size_t>(m_colCount)),
       m_hidden(static_cast<std::size_t>(m_colCount), false) {
     resizeCells(0, m_rowCount);
@@ -206,7 +209,46 @@ void StringGrid::setValue(int col, int row, double value) {
 }
 
 void StringGrid::SetCells(int col, int row, const QString& text) {
+    if (text.size() < kLongText) {
+        store(col, row, text, CellKind::Text);
+        return;
+    }
+    if (shareLongText(col, row, text))
+        return;
     store(col, row, text, CellKind::Text);
+    rememberLongText(col, row, text);
+}
+
+bool StringGrid::shareLongText(int col, int row, const QString& text) {
+    if (!cellAt(col, row))
+        return false;
+    // The remembered string itself: its characters are those stored at the remembered place.
+    const LongText& last = m_longTexts[static_cast<std::size_t>(col)];
+    if (last.length == 0 || text.constData() != last.text.constData() ||
+        text.size() != last.text.size())
+        return false;
+    Cell& c = rowCells(row)[col];
+    c.offset = last.offset;
+    c.lengthKind = last.length | (static_cast<std::uint32_t>(CellKind::Text) << kKindShift);
+    if (!m_updateCount)
+        Q_EMIT cellChanged(col, row);
+    return true;
+}
+
+void StringGrid::rememberLongText(int col, int row, const QString& text) {
+    const Cell* c = cellAt(col, row);
+    if (!c)
+        return;
+    LongText& last = m_longTexts[static_cast<std::size_t>(col)];
+    // Characters that no QString owns (QString::fromRawData, literals) may change or go away
+    // behind the reference: they are never taken as proof of equal text.
+    if (text.capacity() == 0) {
+        last = LongText{};
+        return;
+    }
+    last.text = text;
+    last.offset = c->offset;
+    last.length = c->lengthKind & kLengthMask;
 }
 
 void StringGrid::setDateTime(int col, int row, double value, CellKind kind) {
@@ -275,6 +317,9 @@ void StringGrid::ClearAll() {
     for (auto& v : m_values)
         std::vector<double>().swap(v);
     m_comments.clear();
+    // The remembered places are gone with the storage.
+    for (LongText& t : m_longTexts)
+        t = LongText{};
     m_arena->clear();
     m_filtered = false;
     std::vector<int>().swap(m_filterRows);
@@ -313,6 +358,9 @@ void StringGrid::EndUpdate() {
     if (m_updateCount == 0)
         return;
     if (--m_updateCount == 0) {
+        // A load is over: the long texts it handed in need not stay alive for the next one.
+        for (LongText& t : m_longTexts)
+            t = LongText{};
         Q_EMIT updateLockChanged(false);
         Q_EMIT layoutChanged();
     }

@@ -8,6 +8,9 @@
 // UTF-16 arena and each cell is 8 bytes (offset, length and kind); a text equal to the cell
 // above it in the same column shares that cell's storage. Cells are allocated in blocks of
 // 4,096 rows as the rows come, so memory follows the rows that exist and growing never copies.
+// Telling that a text equals the one above costs at most its length; a long text handed in
+// again as the same QString (a log header value of megabytes on every row of its log) shares the
+// storage of its last copy in the column without being read again.
 
 #include "common/uTypes.h"
 #include "platform/grid/GridOptions.h"
@@ -140,6 +143,8 @@ private:
     void setValue(int col, int row, double value);
     void setDateTime(int col, int row, double value, CellKind kind);
     void structureChanged();
+    bool shareLongText(int col, int row, const QString& text);
+    void rememberLongText(int col, int row, const QString& text);
     static std::uint64_t commentKey(int col, int row) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 16) |
                static_cast<std::uint32_t>(col);
@@ -152,6 +157,15 @@ private:
     // Row-major blocks of kBlockRows * m_colCount cells; the rows beyond m_rowCount are empty.
     std::vector<std::unique_ptr<Cell[]>> m_cellBlocks;
     std::unique_ptr<Arena> m_arena;
+    // Per column, the last long text stored from a QString and where in the arena it went. The
+    // reference keeps those characters alive and unchanged (a writer detaches), so the same
+    // characters handed in again are known to hold the same text without reading them.
+    struct LongText {
+        QString text;
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+    std::vector<LongText> m_longTexts;
     std::vector<std::vector<double>> m_values; // per column, allocated on first typed cell
     QHash<std::uint64_t, QString> m_comments;
     std::vector<bool> m_hidden;

@@ -185,6 +185,22 @@ void TLogReader::readDateTimeUser(QStringView rest, tyLine& row) {
 }
 
 TLogReader::Result TLogReader::Run(const TextLines& lines) {
+    m_comment.clear();
+    m_commentTexts = 0;
+    m_commentRow = -1;
+    Result result;
+    try {
+        result = runLines(lines);
+    } catch (...) {
+        // The rows read before a conversion error stay, and so does the comment of the last.
+        flushLongTextComment();
+        throw;
+    }
+    flushLongTextComment();
+    return result;
+}
+
+TLogReader::Result TLogReader::runLines(const TextLines& lines) {
     const int count = lines.Count();
     tyLine row;
     ClearLine(row);
@@ -300,10 +316,36 @@ TLogReader::Result TLogReader::Run(const TextLines& lines) {
 }
 
 void TLogReader::AddLongTextComment(const tyLongText& text) {
-    m_grid.AddComment(colMessageText, m_grid.RowCount() - 1, text.join(QLatin1Char('\n')));
+    const int row = m_grid.RowCount() - 1;
+    if (row != m_commentRow || text.size() < m_commentTexts) {
+        flushLongTextComment();
+        m_comment = text.join(QLatin1Char('\n'));
+        m_commentTexts = text.size();
+        m_commentRow = row;
+        return;
+    }
+    for (; m_commentTexts < text.size(); ++m_commentTexts) {
+        if (m_commentTexts > 0)
+            m_comment += QLatin1Char('\n');
+        m_comment += text[m_commentTexts];
+    }
+}
+
+void TLogReader::flushLongTextComment() {
+    if (m_commentRow < 0)
+        return;
+    // Appending left room to grow; the comment lives as long as the grid. (A comment of one
+    // text is that text itself, shared: squeezing it would copy it.)
+    if (m_comment.capacity() > m_comment.size())
+        m_comment.squeeze();
+    m_grid.AddComment(colMessageText, m_commentRow, m_comment);
+    m_comment.clear();
+    m_commentTexts = 0;
+    m_commentRow = -1;
 }
 
 void TLogReader::AddRow(const tyLine& line) {
+    flushLongTextComment();
     m_grid.SetRowCount(m_grid.RowCount() + 1);
     if (m_grid.RowCount() == 2) {
         m_grid.SetFixedRows(1);

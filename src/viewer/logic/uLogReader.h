@@ -84,10 +84,17 @@ public:
     const TLabels& Labels() const { return m_labels; }
     void SetLabels(const TLabels& labels) { m_labels = labels; }
 
+    // Puts every continuation text gathered for the last row (text, which only grows until the
+    // next AddRow) on that row's message-text cell, joined by line feeds. The texts joined at an
+    // earlier run are not joined again: the comment grows by the new ones and reaches the grid
+    // once the row can get no more (the next AddRow, or the end of Run), so that many runs under
+    // one message cost the length of their text, not its square.
     void AddLongTextComment(const tyLongText& text);
     void AddRow(const tyLine& line);
 
 private:
+    Result runLines(const TextLines& lines);
+    void flushLongTextComment();
     bool readTitleLine(const QString& line);
     // The date, the time and the user after the label; EConvertError when the date or the
     // time does not convert.
@@ -99,4 +106,9 @@ private:
     TLogReaderHost m_host;
     QString m_langue;
     TLabels m_labels;
+    // The comment being gathered: the first m_commentTexts texts of the row's continuation
+    // lines, for row m_commentRow (-1: none pending).
+    QString m_comment;
+    qsizetype m_commentTexts = 0;
+    int m_commentRow = -1;
 };
