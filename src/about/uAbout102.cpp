@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QSvgRenderer>
+#include <QTemporaryFile>
 #include <QUrl>
 
 static void InitAboutResources() {
@@ -224,25 +225,26 @@ void TfrmAbout102::setFittedText(QLabel* label, const QString& text, int right) 
 
 void TfrmAbout102::CheckNewVersion() {
     FNewVersionAvalaible = false;
-    const QString temp = MakeTempFileNameWithExt(QStringLiteral(".tmp"));
-    if (!temp.isEmpty()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        DownloadControl control;
-        control.connectTimeoutMs = kCheckConnectTimeoutMs;
-        control.totalTimeoutMs = kCheckTotalTimeoutMs;
-        const bool downloaded =
-            DownloadFile(DownloadUrl(DescriptorFileName(exeFileName())), temp, control);
-        QApplication::restoreOverrideCursor();
-        if (downloaded) {
-            const TUpdateDescriptor descriptor = ReadUpdateDescriptor(temp);
-            FNews = descriptor.Descr;
-            FExeSetup = descriptor.RunBefore;
-            FNewVersionAvalaible =
-                IsNewerVersion(ParseVersion(descriptor.NewVersion), RunningVersion());
+    {
+        // Read once and gone when the check ends, whatever the transfer left in it.
+        QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/XXXXXX.tmp"));
+        if (temp.open()) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            DownloadControl control;
+            control.connectTimeoutMs = kCheckConnectTimeoutMs;
+            control.totalTimeoutMs = kCheckTotalTimeoutMs;
+            control.maxBytes = MaxDescriptorBytes;
+            const bool downloaded =
+                DownloadIntoFile(DownloadUrl(DescriptorFileName(exeFileName())), temp, control);
+            QApplication::restoreOverrideCursor();
+            if (downloaded) {
+                const TUpdateDescriptor descriptor = ReadUpdateDescriptor(temp.fileName());
+                FNews = descriptor.Descr;
+                FExeSetup = descriptor.RunBefore;
+                FNewVersionAvalaible =
+                    IsNewerVersion(ParseVersion(descriptor.NewVersion), RunningVersion());
+            }
         }
-        // Read once and never kept, whatever the transfer left behind.
-        if (QFile::exists(temp))
-            QFile::remove(temp);
     }
     FNews = ExpandLineBreaks(FNews);
 }

@@ -629,8 +629,8 @@ private Q_SLOTS:
             << "menSetup" << QByteArray("C:\\dist\\Install.exe") << "/files/Install.exe"
             << "Install.exe";
         QTest::newRow("installer climbing out stays in Downloads")
-            << "menSetup" << QByteArray("../../.bashrc") << "/files/.bashrc"
-            << ".bashrc";
+            << "menSetup" << QByteArray("../../Setup.exe") << "/files/Setup.exe"
+            << "Setup.exe";
         QTest::newRow("installer with a blank and a hash")
             << "menSetup" << QByteArray("dist/Set up #2.exe") << "/files/Set%20up%20%232.exe"
             << "Set up #2.exe";
