@@ -161,10 +161,6 @@ HopResult FetchOnce(const QByteArray& url, Sink& sink, const DownloadControl& co
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(qMax(1, control.connectTimeoutMs)));
-    // An announced length beyond the limit is refused before any of the body is read; a body
-    // without one is stopped by WriteBody when it gets there.
-    if (control.maxBytes >= 0)
-        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(control.maxBytes));
     // A proxy named in the environment is used as the system's settings would have it, but
     // never for this machine's own loopback, which must not leave it.
     if (IsLoopbackHost(HostOf(QUrl::fromEncoded(url, QUrl::TolerantMode))))
