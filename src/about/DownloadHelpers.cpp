@@ -2,15 +2,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QUrl>
 
 #include <curl/curl.h>
 
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -45,14 +50,29 @@ bool IsLoopbackHost(const QString& host) {
     return true;
 }
 
+// The host as the resolver will see it: lower case, and without the trailing dot of a fully
+// qualified name, which names the same host ("localhost." is localhost) but would slip past
+// every comparison below. What is left is parsed again, so that "127.1." reads as 127.0.0.1
+// as "127.1" does.
+QString HostOf(const QUrl& url) {
+    QString host = url.host().toLower();
+    if (!host.endsWith(QLatin1Char('.')))
+        return host;
+    while (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
+    QUrl bare;
+    bare.setHost(host);
+    return bare.host().toLower();
+}
+
 // https anywhere; http only to this machine's loopback, which is what the tests serve from.
 // Names under .invalid and .example never designate a real host (RFC 6761, RFC 2606), so they
 // are refused without a lookup that would only leave the machine to be told so. The build's
 // default hosts are such names: a build made without real hosts sends nothing at all.
 bool IsAllowedUrl(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty())
+    const QString host = HostOf(url);
+    if (!url.isValid() || host.isEmpty())
         return false;
-    const QString host = url.host().toLower();
     for (const QLatin1String reserved : {QLatin1String("invalid"), QLatin1String("example")}) {
         if (host == reserved || host.endsWith(QLatin1Char('.') + reserved))
             return false;
@@ -84,18 +104,34 @@ QByteArray RequestUrl(const QString& url) {
     return out;
 }
 
+// Where the body goes: a file descriptor written from its start, and how much may arrive.
 struct Sink {
-    QFile* file = nullptr;
+    int fd = -1;
+    qint64 maxBytes = -1;
+    qint64 written = 0;
     bool writeFailed = false;
+    bool tooLong = false;
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<Sink*>(user);
     const qint64 n = qint64(size * count);
-    if (sink->file->write(data, n) != n) {
-        sink->writeFailed = true;
+    if (sink->maxBytes >= 0 && sink->written + n > sink->maxBytes) {
+        sink->tooLong = true;
         return 0; // ends the transfer with a write error
     }
+    for (qint64 done = 0; done < n;) {
+        const ssize_t w = ::write(sink->fd, data + done, size_t(n - done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            // A full disk, a file-size limit, an I/O error: the transfer cannot succeed.
+            sink->writeFailed = true;
+            return 0;
+        }
+        done += w;
+    }
+    sink->written += n;
     return size_t(n);
 }
 
@@ -105,13 +141,12 @@ using Clock = std::chrono::steady_clock;
 
 // One request without following redirects: the caller decides whether a redirect's target
 // may be fetched.
-HopResult FetchOnce(const QByteArray& url, QFile& file, const DownloadControl& control,
+HopResult FetchOnce(const QByteArray& url, Sink& sink, const DownloadControl& control,
                     Clock::time_point deadline, bool hasDeadline, QByteArray* location) {
     CurlEasy easy(curl_easy_init());
     CurlMulti multi(curl_multi_init());
     if (!easy || !multi)
         return HopResult::Failed;
-    Sink sink{&file, false};
     CURL* h = easy.get();
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -128,7 +163,7 @@ HopResult FetchOnce(const QByteArray& url, QFile& file, const DownloadControl& c
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(qMax(1, control.connectTimeoutMs)));
     // A proxy named in the environment is used as the system's settings would have it, but
     // never for this machine's own loopback, which must not leave it.
-    if (IsLoopbackHost(QUrl::fromEncoded(url, QUrl::TolerantMode).host().toLower()))
+    if (IsLoopbackHost(HostOf(QUrl::fromEncoded(url, QUrl::TolerantMode))))
         curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
     if (hasDeadline) {
         const auto left =
@@ -167,7 +202,7 @@ HopResult FetchOnce(const QByteArray& url, QFile& file, const DownloadControl& c
                 continue;
             long status = 0;
             curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-            if (status >= 200 && status <= 299 && !sink.writeFailed) {
+            if (status >= 200 && status <= 299 && !sink.writeFailed && !sink.tooLong) {
                 result = HopResult::Done;
             } else if (status >= 300 && status <= 399) {
                 char* target = nullptr;
@@ -183,47 +218,31 @@ HopResult FetchOnce(const QByteArray& url, QFile& file, const DownloadControl& c
     return cancelled ? HopResult::Cancelled : result;
 }
 
-bool Download(const QString& url, const QString& destination, const DownloadControl& control) {
-    if (destination.isEmpty() || !CurlReady())
+// Empties the file and puts its offset back at the start.
+bool Rewind(int fd) {
+    return ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0;
+}
+
+// The whole transfer, redirects included, into fd from its start.
+bool Transfer(const QString& url, int fd, const DownloadControl& control) {
+    if (!CurlReady())
         return false;
     QUrl current(url.trimmed(), QUrl::TolerantMode);
     QByteArray wire = RequestUrl(url);
-    if (!IsAllowedUrl(current))
+    if (!IsAllowedUrl(current) || !Rewind(fd))
         return false;
-
-    const QString partName = destination + QStringLiteral(".part");
-    QFile part(partName);
-    if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    // Whatever happens below, no partial body stays behind.
-    struct PartGuard {
-        QFile& file;
-        bool keep = false;
-        ~PartGuard() {
-            if (!keep) {
-                file.close();
-                file.remove();
-            }
-        }
-    } guard{part};
 
     const bool hasDeadline = control.totalTimeoutMs > 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(control.totalTimeoutMs);
     constexpr int MaxRedirects = 10;
     for (int hop = 0; hop <= MaxRedirects; ++hop) {
+        Sink sink;
+        sink.fd = fd;
+        sink.maxBytes = control.maxBytes;
         QByteArray location;
-        switch (FetchOnce(wire, part, control, deadline, hasDeadline, &location)) {
-        case HopResult::Done: {
-            if (!part.flush())
-                return false;
-            part.close();
-            // rename(2) replaces an older file of the same name in one step.
-            if (std::rename(QFile::encodeName(partName).constData(),
-                            QFile::encodeName(destination).constData()) != 0)
-                return false;
-            guard.keep = true;
+        switch (FetchOnce(wire, sink, control, deadline, hasDeadline, &location)) {
+        case HopResult::Done:
             return true;
-        }
         case HopResult::Redirect: {
             const QUrl next = current.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
             if (!IsAllowedRedirect(current, next))
@@ -231,7 +250,7 @@ bool Download(const QString& url, const QString& destination, const DownloadCont
             current = next;
             wire = next.toEncoded();
             // The redirect's own body, if any was kept, is not part of the answer.
-            if (!part.resize(0) || !part.seek(0))
+            if (!Rewind(fd))
                 return false;
             break;
         }
@@ -243,13 +262,85 @@ bool Download(const QString& url, const QString& destination, const DownloadCont
     return false;
 }
 
+// The partial file of a download into destination: created next to it, so that the final
+// rename stays within one file system, and created new, never opened when the name exists and
+// never through a symbolic link: a link that someone planted at the name, in a folder others
+// may write to, cannot send the body into another file of the user's. The name is
+// "<destination>.part" where that still fits in a file name and is free; otherwise (a leftover
+// of an earlier crash, a planted link, a destination name of 251 bytes or more) a short name
+// of its own. Returns the open descriptor, or -1.
+int CreatePartial(const QByteArray& destination, QByteArray* partName) {
+    const qsizetype slash = destination.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray() : destination.left(slash + 1);
+    const QByteArray name = destination.mid(slash + 1);
+    if (name.isEmpty() || name == "." || name == "..")
+        return -1;
+    constexpr int Flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    constexpr int Attempts = 100;
+    for (int attempt = -1; attempt < Attempts; ++attempt) {
+        QByteArray candidate;
+        if (attempt < 0) {
+            if (name.size() + 5 > NAME_MAX)
+                continue;
+            candidate = destination + ".part";
+        } else {
+            const quint32 number = QRandomGenerator::global()->generate();
+            candidate =
+                folder + "vt" + QByteArray::number(number, 16).rightJustified(8, '0') + ".part";
+        }
+        const int fd = ::open(candidate.constData(), Flags, 0666);
+        if (fd >= 0) {
+            *partName = candidate;
+            return fd;
+        }
+        // A taken name, or one too long for this file system, calls for another name; any other
+        // error (no folder, no permission, a full disk) would meet every name.
+        if (errno != EEXIST && errno != ENAMETOOLONG && errno != EINTR)
+            return -1;
+    }
+    return -1;
+}
+
+bool Download(const QString& url, const QString& destination, const DownloadControl& control) {
+    // A NUL would end the name where the system reads it, so another file than the one named
+    // would be replaced.
+    if (destination.isEmpty() || destination.contains(QChar(u'\0')))
+        return false;
+    if (!IsAllowedUrl(QUrl(url.trimmed(), QUrl::TolerantMode)))
+        return false;
+    const QByteArray target = QFile::encodeName(destination);
+    QByteArray partName;
+    const int fd = CreatePartial(target, &partName);
+    if (fd < 0)
+        return false;
+    bool ok = Transfer(url, fd, control);
+    // close() is where some file systems report a write that could not be kept.
+    if (::close(fd) != 0)
+        ok = false;
+    // rename(2) replaces an older file of the same name in one step, and a link at that name
+    // is replaced, not followed. Until then the destination is not touched, so a failed
+    // download leaves an older file of that name as it was.
+    if (ok && std::rename(partName.constData(), target.constData()) == 0)
+        return true;
+    ::unlink(partName.constData());
+    return false;
+}
+
+bool DownloadInto(const QString& url, QFileDevice& file, const DownloadControl& control) {
+    if (!file.isOpen() || !file.isWritable() || !file.flush() || file.handle() < 0)
+        return false;
+    const bool ok = Transfer(url, file.handle(), control);
+    // The body went past the device's own buffer and position: start it again at the top.
+    return file.seek(0) && ok;
+}
+
 } // namespace
 
 namespace {
 // Any spelling of this machine that a URL may use: loopback, the "any" addresses, which
 // connect here too, IPv4 loopback mapped into IPv6, and the reserved .localhost names.
 bool IsThisMachine(const QUrl& url) {
-    const QString host = url.host().toLower();
+    const QString host = HostOf(url);
     if (IsLoopbackHost(host) || host == QLatin1String("0.0.0.0") || host == QLatin1String("::") ||
         host.endsWith(QLatin1String(".localhost")))
         return true;
@@ -271,6 +362,14 @@ bool DownloadFile(const QString& url, const QString& destination) {
 bool DownloadFile(const QString& url, const QString& destination, const DownloadControl& control) {
     try {
         return Download(url, destination, control);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool DownloadIntoFile(const QString& url, QFileDevice& file, const DownloadControl& control) {
+    try {
+        return DownloadInto(url, file, control);
     } catch (...) {
         return false;
     }

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QSvgRenderer>
+#include <QTemporaryFile>
 #include <QUrl>
 
 static void InitAboutResources() {
@@ -198,7 +199,7 @@ void TfrmAbout102::FormCreate() {
         CheckNewVersion();
         lblNewVersion->setVisible(FNewVersionAvalaible);
         memNews->setPlainText(FNews);
-        setFittedText(lblWindowsVersion, CurrentOSVersionDescription(), 442);
+        ShowSystemDescription(CurrentOSVersionDescription());
         setFittedText(lblCompilerVersion, QStringLiteral("Compiled with ") + CompilerDescription(),
                       lblWebSite->x() - 4);
         menSetup->setEnabled(!InstallerFileName(FExeSetup).isEmpty());
@@ -206,43 +207,77 @@ void TfrmAbout102::FormCreate() {
     });
 }
 
-void TfrmAbout102::setFittedText(QLabel* label, const QString& text, int right) {
+bool TfrmAbout102::setFittedText(QLabel* label, const QString& text, int right) {
     const int width = right - label->x();
     QFont font = label->font();
-    for (int pixelSize = 11; pixelSize >= 9; --pixelSize) {
+    bool fits = false;
+    for (int pixelSize = 11; pixelSize >= 9 && !fits; --pixelSize) {
         font.setPixelSize(pixelSize);
         // A little slack: elidedText() cuts a text that only just fits.
-        if (QFontMetrics(font).horizontalAdvance(text) <= width - 4)
-            break;
+        fits = QFontMetrics(font).horizontalAdvance(text) <= width - 4;
     }
     label->setFont(font);
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, width));
     label->resize(width, label->sizeHint().height());
     label->setToolTip(text);
     label->setAccessibleName(text);
+    return fits;
+}
+
+void TfrmAbout102::ShowSystemDescription(const QString& text) {
+    constexpr int Left = 170;
+    constexpr int Right = 442;
+    constexpr int Top = 223;
+    constexpr int NotesTop = 80;
+    constexpr int NotesHeight = 137;
+    constexpr int Gap = Top - (NotesTop + NotesHeight);
+    // The room the release notes keep whatever the system line needs: a few lines.
+    constexpr int MinNotesHeight = 60;
+
+    memNews->setGeometry(Left, NotesTop, Right - Left, NotesHeight);
+    lblWindowsVersion->setWordWrap(false);
+    lblWindowsVersion->move(Left, Top);
+    if (setFittedText(lblWindowsVersion, text, Right))
+        return;
+
+    // Too long for one line even in the smallest font (a distribution's name with its release
+    // and the kernel's version): the whole text on as many lines as it needs in the dialog's
+    // font, ending where one line would, so that the lines below keep their places, and taking
+    // its room from the release notes, which scroll. The box keeps its size.
+    QFont font = lblWindowsVersion->font();
+    font.setPixelSize(11);
+    lblWindowsVersion->setFont(font);
+    lblWindowsVersion->setWordWrap(true);
+    lblWindowsVersion->setText(text);
+    const int bottom = Top + QFontMetrics(font).height();
+    const int height = qMin(lblWindowsVersion->heightForWidth(Right - Left),
+                            bottom - (NotesTop + MinNotesHeight + Gap));
+    lblWindowsVersion->setGeometry(Left, bottom - height, Right - Left, height);
+    memNews->resize(Right - Left, bottom - height - Gap - NotesTop);
 }
 
 void TfrmAbout102::CheckNewVersion() {
     FNewVersionAvalaible = false;
-    const QString temp = MakeTempFileNameWithExt(QStringLiteral(".tmp"));
-    if (!temp.isEmpty()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        DownloadControl control;
-        control.connectTimeoutMs = kCheckConnectTimeoutMs;
-        control.totalTimeoutMs = kCheckTotalTimeoutMs;
-        const bool downloaded =
-            DownloadFile(DownloadUrl(DescriptorFileName(exeFileName())), temp, control);
-        QApplication::restoreOverrideCursor();
-        if (downloaded) {
-            const TUpdateDescriptor descriptor = ReadUpdateDescriptor(temp);
-            FNews = descriptor.Descr;
-            FExeSetup = descriptor.RunBefore;
-            FNewVersionAvalaible =
-                IsNewerVersion(ParseVersion(descriptor.NewVersion), RunningVersion());
+    {
+        // Read once and gone when the check ends, whatever the transfer left in it.
+        QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/XXXXXX.tmp"));
+        if (temp.open()) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            DownloadControl control;
+            control.connectTimeoutMs = kCheckConnectTimeoutMs;
+            control.totalTimeoutMs = kCheckTotalTimeoutMs;
+            control.maxBytes = MaxDescriptorBytes;
+            const bool downloaded =
+                DownloadIntoFile(DownloadUrl(DescriptorFileName(exeFileName())), temp, control);
+            QApplication::restoreOverrideCursor();
+            if (downloaded) {
+                const TUpdateDescriptor descriptor = ReadUpdateDescriptor(temp.fileName());
+                FNews = descriptor.Descr;
+                FExeSetup = descriptor.RunBefore;
+                FNewVersionAvalaible =
+                    IsNewerVersion(ParseVersion(descriptor.NewVersion), RunningVersion());
+            }
         }
-        // Read once and never kept, whatever the transfer left behind.
-        if (QFile::exists(temp))
-            QFile::remove(temp);
     }
     FNews = ExpandLineBreaks(FNews);
 }

@@ -25,6 +25,11 @@ public:
     // Builds the box and runs the update check.
     explicit TfrmAbout102(QWidget* parent = nullptr);
 
+    // Shows the system line (the running system's, when the box is built): on one line where
+    // it fits, else wrapped on several, above the compiler line, with the release notes above
+    // made shorter to give it room.
+    void ShowSystemDescription(const QString& text);
+
     QLabel* Image1 = nullptr;
     QLabel* lblApplicationTitle = nullptr;
     QLabel* lblVersion = nullptr;
@@ -52,8 +57,8 @@ private:
     void BitBtn1Click();
     // Shows a text in a label that ends at right, in a smaller font when it does not fit and
     // cut with "..." when even that is too wide; the whole text stays in its tool tip and
-    // accessible name.
-    static void setFittedText(QLabel* label, const QString& text, int right);
+    // accessible name. False when the text had to be cut.
+    static bool setFittedText(QLabel* label, const QString& text, int right);
 
     bool FNewVersionAvalaible = false;
     QString FNews;

@@ -4,9 +4,10 @@
 #include "about/logic/uUsageUrl.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <atomic>
 #include <memory>
@@ -15,6 +16,9 @@
 #include <vector>
 
 namespace {
+
+// The most of the analytics server's answer that is taken; a longer one ends the request.
+constexpr qint64 kMaxAnswerBytes = 64 * 1024;
 
 class UsageHits {
 public:
@@ -59,18 +63,19 @@ private:
     };
 
     void run(const QString& url) {
-        const QString temp = MakeTempFileNameWithExt(QStringLiteral(".tmp"));
-        if (temp.isEmpty())
+        // Nothing of the answer is used: it goes to a file of our own that is gone when the
+        // request ends, and only its first bytes are taken at all.
+        QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/XXXXXX.tmp"));
+        if (!temp.open())
             return;
         bool stopped = false;
         DownloadControl control;
+        control.maxBytes = kMaxAnswerBytes;
         control.onProgress = [this, &stopped](qint64, qint64) {
             stopped = m_stop.load();
             return !stopped;
         };
-        const bool ok = DownloadFile(url, temp, control);
-        if (ok && QFile::exists(temp))
-            QFile::remove(temp);
+        DownloadIntoFile(url, temp, control);
         if (stopped)
             ++m_cancelled;
     }

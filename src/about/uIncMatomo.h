@@ -1,9 +1,9 @@
 #pragma once
 // The usage request: one page view sent to the maker's analytics server each time the main
 // window is shown. It runs on a thread of its own, so a slow or unreachable server never holds
-// up the window; every failure is silent and nothing of the answer is kept (it goes to a
-// temporary file that is deleted). Requests still running when the program ends are stopped,
-// never waited for to their time-out.
+// up the window; every failure is silent and nothing of the answer is kept (at most its first
+// 64 KiB go to a temporary file that is deleted; a longer answer ends the request). Requests still
+// running when the program ends are stopped, never waited for to their time-out.
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -72,6 +73,7 @@ struct LoopbackHttpServer::State {
     QStringList targets;
     QList<QByteArray> heads;
     std::vector<int> parked; // connections that asked for a route that hangs
+    std::atomic<qint64> bodyBytes{0};
 
     // Waits until fd is ready for `events`; false once the server is stopping or on an error.
     bool waitFor(int fd, short events) const {
@@ -98,6 +100,24 @@ struct LoopbackHttpServer::State {
             if (n <= 0)
                 return false; // the client went away, e.g. it cancelled
             done += n;
+        }
+        return true;
+    }
+
+    bool sendBody(int fd, const Response& r) {
+        if (!sendAll(fd, r.body))
+            return false;
+        bodyBytes += r.body.size();
+        if (r.filler.isEmpty())
+            return true;
+        for (qint64 sent = r.body.size(); r.totalSize < 0 || sent < r.totalSize;) {
+            const QByteArray piece = r.totalSize < 0
+                                         ? r.filler
+                                         : r.filler.left(qMin(r.filler.size(), r.totalSize - sent));
+            if (!sendAll(fd, piece))
+                return false;
+            sent += piece.size();
+            bodyBytes += piece.size();
         }
         return true;
     }
@@ -147,15 +167,17 @@ struct LoopbackHttpServer::State {
             }
         }
 
-        const qsizetype announced = r.cutShort ? r.body.size() * 2 + 1024 : r.body.size();
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + ReasonPhrase(r.status) +
-                         "\r\nContent-Length: " + QByteArray::number(announced) +
-                         "\r\nConnection: close\r\n";
+        const qint64 size = r.filler.isEmpty() ? r.body.size() : r.totalSize;
+        const qint64 announced = r.cutShort ? size * 2 + 1024 : size;
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + ReasonPhrase(r.status);
+        if (announced >= 0)
+            out += "\r\nContent-Length: " + QByteArray::number(announced);
+        out += "\r\nConnection: close\r\n";
         for (const auto& h : r.headers)
             out += h.first + ": " + h.second + "\r\n";
         out += "\r\n";
         if (sendAll(fd, out))
-            sendAll(fd, r.body);
+            sendBody(fd, r);
         return false;
     }
 
@@ -227,6 +249,10 @@ QStringList LoopbackHttpServer::requestTargets() const {
 QList<QByteArray> LoopbackHttpServer::requestHeads() const {
     std::lock_guard lock(d->mutex);
     return d->heads;
+}
+
+qint64 LoopbackHttpServer::bodyBytesSent() const {
+    return d->bodyBytes.load();
 }
 
 QUrl LoopbackHttpServer::refusedUrl(const QString& pathAndQuery) {

@@ -12,15 +12,27 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 class LoopbackHttpServer {
 public:
     struct Response {
-        int status = 200;
+        using Headers = QList<QPair<QByteArray, QByteArray>>;
+        Response(int status = 200, QByteArray body = {}, Headers headers = {},
+                 bool cutShort = false, bool hang = false)
+            : status(status), body(std::move(body)), headers(std::move(headers)),
+              cutShort(cutShort), hang(hang) {}
+
+        int status;
         QByteArray body;
-        QList<QPair<QByteArray, QByteArray>> headers; // extra headers, e.g. {"Location", "/x"}
-        bool cutShort = false; // announce a longer Content-Length than the body, then close
-        bool hang = false;     // read the request and never answer while the server lives
+        Headers headers; // extra headers, e.g. {"Location", "/x"}
+        bool cutShort;   // announce a longer Content-Length than the body, then close
+        bool hang;       // read the request and never answer while the server lives
+        // A long answer made on the fly: after body, filler is sent again and again until the
+        // answer holds totalSize bytes, or without end (and without a Content-Length) when
+        // totalSize is -1, until the client goes away. Only the filler is ever held in memory.
+        QByteArray filler;
+        qint64 totalSize = 0;
     };
 
     LoopbackHttpServer();
@@ -35,6 +47,7 @@ public:
     quint16 port() const;
     QStringList requestTargets() const;     // raw request targets received, in order
     QList<QByteArray> requestHeads() const; // whole request heads (request line and headers)
+    qint64 bodyBytesSent() const;           // body bytes sent on all connections so far
 
     // A loopback URL on a port that is bound but never listens, so a connection is refused.
     static QUrl refusedUrl(const QString& pathAndQuery);

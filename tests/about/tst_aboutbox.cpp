@@ -39,6 +39,7 @@
 #include <csignal>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -400,6 +401,17 @@ private Q_SLOTS:
         QTest::newRow("installer name climbs out")
             << "[file1]\nnewversion=" + newer + "\n[action]\nrunbefore=../..\n"
             << 200 << false << true << false << QStringList{""};
+        // Names a server must not get into the Downloads folder, which may be the home folder.
+        for (const auto& [row, name] : std::initializer_list<std::pair<const char*, QByteArray>>{
+                 {"hidden installer name", QByteArray(".bashrc")},
+                 {"hidden name behind a path", QByteArray("C:\\Users\\me\\.profile")},
+                 {"control character in the name", QByteArray("Inst\x01all.exe")},
+                 {"escape sequence in the name", QByteArray("\x1b[31mSetup.exe")},
+                 {"NUL before the name", QByteArray("\0Setup.exe", 10)}}) {
+            QTest::newRow(row) << "[file1]\nnewversion=" + newer + "\n[action]\nrunbefore=" + name +
+                                      "\n"
+                               << 200 << false << true << false << QStringList{""};
+        }
         QTest::newRow("not found") << QByteArray("[file1]\nnewversion=99.0\n") << 404 << false
                                    << false << false << QStringList{""};
         QTest::newRow("server error") << QByteArray("[file1]\nnewversion=99.0\n") << 500 << false
@@ -433,6 +445,39 @@ private Q_SLOTS:
         QCOMPARE(dialog.memNews->toPlainText().split(QLatin1Char('\n')), memo);
         // The descriptor's temporary copy is gone.
         QCOMPARE(entries(QDir::tempPath()), tempBefore);
+    }
+
+    // The descriptor is three short values: one longer than 1 MiB is no descriptor, and the
+    // check stops reading it there instead of taking all the server sends.
+    void oversizedDescriptor_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("announced");
+        constexpr qint64 MiB = 1024 * 1024;
+        QTest::newRow("exactly 1 MiB") << MiB << true;
+        QTest::newRow("1 MiB and a byte") << MiB + 1 << false;
+        QTest::newRow("1,000 MB") << 1000 * 1000 * qint64(1000) << false;
+        QTest::newRow("without end or length") << qint64(-1) << false;
+    }
+
+    void oversizedDescriptor() {
+        QFETCH(qint64, size);
+        QFETCH(bool, announced);
+        LoopbackHttpServer::Response r;
+        r.body = "[file1]\nnewversion=" + newerVersion().toLatin1() +
+                 "\n[update]\ndescr=Notes\n[action]\nrunbefore=Setup.exe\n";
+        r.filler = "; " + QByteArray(61, '-') + '\n';
+        r.totalSize = size;
+        m_server->setRoute(QStringLiteral("/files/tst_aboutbox.INF"), r);
+        const QStringList tempBefore = entries(QDir::tempPath());
+
+        TfrmAbout102 dialog;
+        QCOMPARE(!dialog.lblNewVersion->isHidden(), announced);
+        QCOMPARE(dialog.memNews->toPlainText(), announced ? QStringLiteral("Notes") : QString());
+        QCOMPARE(dialog.menSetup->isEnabled(), announced);
+        QCOMPARE(entries(QDir::tempPath()), tempBefore);
+        // Taken no further than the limit and what the connection held on its way.
+        QVERIFY2(m_server->bodyBytesSent() < 64 * 1024 * 1024,
+                 qPrintable(QString::number(m_server->bodyBytesSent())));
     }
 
     void unreachableServerOpensWithoutAnnouncement() {
@@ -489,6 +534,63 @@ private Q_SLOTS:
                 QVERIFY2(!w->geometry().intersects(dialog.BitBtn1->geometry()),
                          qPrintable(w->objectName()));
         }
+    }
+
+    // The system line is shown whole: on one line where it fits, else wrapped above the
+    // compiler line, the release notes giving up the room, the box keeping its size.
+    void systemLineShownWhole_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("short") << "Some Linux (Version 5.10, Build 205, 64-bit Edition)" << true;
+        QTest::newRow("a distribution with its release")
+            << "Debian GNU/Linux 12 (bookworm) (Version 6.18, Build 44, 64-bit Edition)" << false;
+        QTest::newRow("longer still")
+            << "Ubuntu 24.04.1 LTS Noble Numbat with a long vendor suffix of the distribution "
+               "(Version 6.8, Build 0, 64-bit Edition)"
+            << false;
+    }
+
+    void systemLineShownWhole() {
+        QFETCH(QString, text);
+        QFETCH(bool, oneLine);
+        serveNewer();
+        TfrmAbout102 dialog;
+        dialog.ShowSystemDescription(text);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLabel* label = dialog.lblWindowsVersion;
+
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->accessibleName(), text);
+        QCOMPARE(dialog.size(), QSize(450, 288));
+        QCOMPARE(label->x(), 170);
+        QCOMPARE(label->width(), 272);
+        if (oneLine) {
+            QVERIFY(!label->wordWrap());
+            QVERIFY(label->fontMetrics().horizontalAdvance(text) <= label->width());
+            QCOMPARE(label->y(), 223);
+            QCOMPARE(dialog.memNews->geometry(), QRect(170, 80, 272, 137));
+        } else {
+            QVERIFY(label->wordWrap());
+            QCOMPARE(label->font().pixelSize(), 11);
+            QVERIFY(label->height() >= label->heightForWidth(label->width()));
+            QVERIFY(label->height() >= 2 * label->fontMetrics().height());
+            QVERIFY(dialog.memNews->height() < 137);
+            QVERIFY(dialog.memNews->height() >= 60);
+        }
+        // Clear of its neighbours and inside the box.
+        QVERIFY(dialog.rect().contains(label->geometry()));
+        for (QWidget* w :
+             {static_cast<QWidget*>(dialog.memNews),
+              static_cast<QWidget*>(dialog.lblCompilerVersion),
+              static_cast<QWidget*>(dialog.lblWebSite), static_cast<QWidget*>(dialog.bbtEula),
+              static_cast<QWidget*>(dialog.BitBtn1)})
+            QVERIFY2(!label->geometry().intersects(w->geometry()), qPrintable(w->objectName()));
+        QCOMPARE(dialog.lblCompilerVersion->y(), 239);
+        // Going back to a short text restores the layout.
+        dialog.ShowSystemDescription(QStringLiteral("X (Version 4.0, Build 0, 64-bit Edition)"));
+        QCOMPARE(label->y(), 223);
+        QCOMPARE(dialog.memNews->geometry(), QRect(170, 80, 272, 137));
     }
 
     void keyboardAndScreenReaderReachEveryControl_data() {
@@ -629,8 +731,8 @@ private Q_SLOTS:
             << "menSetup" << QByteArray("C:\\dist\\Install.exe") << "/files/Install.exe"
             << "Install.exe";
         QTest::newRow("installer climbing out stays in Downloads")
-            << "menSetup" << QByteArray("../../.bashrc") << "/files/.bashrc"
-            << ".bashrc";
+            << "menSetup" << QByteArray("../../Setup.exe") << "/files/Setup.exe"
+            << "Setup.exe";
         QTest::newRow("installer with a blank and a hash")
             << "menSetup" << QByteArray("dist/Set up #2.exe") << "/files/Set%20up%20%232.exe"
             << "Set up #2.exe";
@@ -673,6 +775,71 @@ private Q_SLOTS:
         // No: nothing is revealed.
         QVERIFY(!QFileInfo::exists(g_env->xdgOpenLog));
         QVERIFY(m_fakeFileManager.shown.isEmpty());
+    }
+
+    // A NUL ends the descriptor's value, so the installer is asked for and saved under the name
+    // in front of it; the user's file of that name changes only when the download succeeds.
+    void installerNameEndsAtNul_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("downloaded") << 200;
+        QTest::newRow("not found") << 404;
+    }
+
+    void installerNameEndsAtNul() {
+        QFETCH(int, status);
+        serveNewer(QByteArray("C:\\dist\\Install.exe\0.new", 24));
+        serveFile(QStringLiteral("/files/Install.exe"), "the new installer", status);
+        QVERIFY(QDir().mkpath(m_downloads));
+        const QString earlier = QDir(m_downloads).filePath(QStringLiteral("Install.exe"));
+        QFile f(earlier);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("the user's own copy");
+        f.close();
+
+        TfrmAbout102 dialog;
+        QVERIFY(dialog.menSetup->isEnabled());
+        const auto seen = AnswerBox(status == 200 ? QMessageBox::No : QMessageBox::Ok);
+        dialog.menSetup->trigger();
+
+        QCOMPARE(m_server->requestTargets().last(), QStringLiteral("/files/Install.exe"));
+        QCOMPARE(seen->count, 1);
+        QCOMPARE(seen->icon, status == 200 ? QMessageBox::Question : QMessageBox::Critical);
+        QCOMPARE(entries(m_downloads), QStringList{QStringLiteral("Install.exe")});
+        QCOMPARE(contents(earlier), status == 200 ? QByteArray("the new installer")
+                                                  : QByteArray("the user's own copy"));
+    }
+
+    // The new version's download has no size limit of its own; a disk that fills up on the way
+    // (here the process's file-size limit, whose signal is ignored, so that writes fail as on a
+    // full disk) is reported as a failure and leaves no partial file, nor a changed older one.
+    void fullDiskIsReported() {
+        serveNewer();
+        serveFile(QStringLiteral("/files/Install.exe"), QByteArray(1024 * 1024, 'i'));
+        QVERIFY(QDir().mkpath(m_downloads));
+        const QString earlier = QDir(m_downloads).filePath(QStringLiteral("Install.exe"));
+        QFile f(earlier);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("the user's own copy");
+        f.close();
+
+        TfrmAbout102 dialog;
+        dialog.show();
+        const auto seen = AnswerBox(QMessageBox::Ok);
+        rlimit old{};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+        rlimit small = old;
+        small.rlim_cur = 64 * 1024;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        dialog.menSetup->trigger();
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(seen->count, 1);
+        QCOMPARE(seen->text, QStringLiteral("Unable to download the new version"));
+        QCOMPARE(entries(m_downloads), QStringList{QStringLiteral("Install.exe")});
+        QCOMPARE(contents(earlier), QByteArray("the user's own copy"));
+        QVERIFY(dialog.isVisible());
     }
 
     void installerMenuCannotBeChosenWithoutAName() {

@@ -11,14 +11,17 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstring>
 #include <dlfcn.h>
 #include <mutex>
 #include <netdb.h>
+#include <sys/resource.h>
 
 // A name whose look-up hangs until the test lets it go, as with a resolver that does not
 // answer. The executable's own getaddrinfo takes the place of the C library's for the download
@@ -136,9 +139,15 @@ private Q_SLOTS:
     }
 
     void cleanup() {
-        // Each case starts with an empty folder.
-        for (const QString& f : FilesIn(m_dir.path()))
-            QFile::remove(m_dir.filePath(f));
+        // Each case starts with an empty folder; links and folders a case made go too.
+        const QDir dir(m_dir.path());
+        for (const QFileInfo& e : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                    QDir::Hidden | QDir::System)) {
+            if (e.isDir() && !e.isSymLink())
+                QDir(e.filePath()).removeRecursively();
+            else
+                QFile::remove(e.filePath());
+        }
         qputenv("TMPDIR", m_oldTmp);
     }
 
@@ -246,6 +255,195 @@ private Q_SLOTS:
         QCOMPARE(FilesIn(m_dir.path()), QStringList{QStringLiteral("out.bin")});
     }
 
+    // The partial file is made new next to the destination: whatever already stands at its
+    // name (an earlier crash's leftover, a link planted by someone who may write to the folder)
+    // is neither followed, nor changed, nor in the way.
+    void partialNameTaken_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("leftover partial file") << "file";
+        QTest::newRow("link to another file") << "link";
+        QTest::newRow("link to a file not yet there") << "dangling";
+        QTest::newRow("folder") << "folder";
+    }
+
+    void partialNameTaken() {
+        QFETCH(QString, kind);
+        const QString partial = dest() + QStringLiteral(".part");
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+        if (kind == QLatin1String("file")) {
+            QFile f(partial);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("half of an old download");
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(partial));
+        } else {
+            if (kind == QLatin1String("link")) {
+                QFile f(victim);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("the user's file");
+            }
+            QVERIFY(QFile::link(victim, partial));
+        }
+
+        QVERIFY(DownloadFile(m_server.url(QStringLiteral("/file.txt")).toString(), dest()));
+        QCOMPARE(ReadAll(dest()), QByteArray("hello, world\n"));
+        QVERIFY(!QFileInfo(dest()).isSymLink());
+        if (kind == QLatin1String("file"))
+            QCOMPARE(ReadAll(partial), QByteArray("half of an old download"));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QFileInfo(partial).isDir());
+        else
+            QCOMPARE(QFileInfo(partial).symLinkTarget(), victim);
+        if (kind == QLatin1String("link"))
+            QCOMPARE(ReadAll(victim), QByteArray("the user's file"));
+        else
+            QVERIFY(!QFileInfo::exists(victim));
+        // Nothing else is left beside them.
+        QCOMPARE(
+            QDir(m_dir.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList({QStringLiteral("out.bin"), QStringLiteral("out.bin.part")}));
+    }
+
+    // Names up to the file system's limit of 255 bytes, where "<name>.part" would not fit; a
+    // NUL, which would make the system see a shorter name, is refused.
+    void destinationNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("250 bytes") << QString(246, QLatin1Char('n')) + ".exe" << true;
+        QTest::newRow("251 bytes") << QString(247, QLatin1Char('n')) + ".exe" << true;
+        QTest::newRow("255 bytes") << QString(251, QLatin1Char('n')) + ".exe" << true;
+        QTest::newRow("255 bytes of two-byte letters")
+            << QString(125, QChar(0xE9)) + QStringLiteral("a.exe") << true;
+        QTest::newRow("NUL") << QStringLiteral("out.bin") + QChar(0) + QStringLiteral(".new")
+                             << false;
+        QTest::newRow("NUL first") << QString(QChar(0)) + QStringLiteral("out.bin") << false;
+    }
+
+    void destinationNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, ok);
+        // A file of the name that the system would see in front of a NUL.
+        {
+            QFile f(dest());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the user's own copy");
+        }
+        const QStringList before = FilesIn(m_dir.path());
+        const int requests = m_server.requestTargets().size();
+        QCOMPARE(DownloadFile(m_server.url(QStringLiteral("/file.txt")).toString(), dest(name)),
+                 ok);
+        QCOMPARE(ReadAll(dest()), QByteArray("the user's own copy"));
+        if (ok) {
+            QVERIFY(QFile::encodeName(name).size() <= 255);
+            QCOMPARE(ReadAll(dest(name)), QByteArray("hello, world\n"));
+            QCOMPARE(FilesIn(m_dir.path()).size(), before.size() + 1);
+            QVERIFY(FilesIn(m_dir.path()).contains(name));
+        } else {
+            QCOMPARE(FilesIn(m_dir.path()), before);
+            QCOMPARE(m_server.requestTargets().size(), requests); // refused before asking
+        }
+    }
+
+    // Answers the program needs only the start of: a body longer than the limit fails, whether
+    // its length is announced or not, and the transfer ends there instead of taking all of it.
+    void sizeLimit_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("exactly the limit") << "/limit/exact" << true;
+        QTest::newRow("one byte more, length announced") << "/limit/over" << false;
+        QTest::newRow("without end, no length") << "/limit/endless" << false;
+        QTest::newRow("within the limit after a redirect") << "/limit/moved" << true;
+    }
+
+    void sizeLimit() {
+        QFETCH(QString, route);
+        QFETCH(bool, ok);
+        constexpr qint64 Limit = 64 * 1024;
+        const QByteArray start = "[file1]\n";
+        m_server.setRoute(QStringLiteral("/limit/exact"), Response(200, QByteArray(Limit, 'e')));
+        m_server.setRoute(QStringLiteral("/limit/over"), Response(200, QByteArray(Limit + 1, 'o')));
+        Response endless(200, start);
+        endless.filler = QByteArray(4096, 'x');
+        endless.totalSize = -1;
+        m_server.setRoute(QStringLiteral("/limit/endless"), endless);
+        // The redirect's own body is not counted with the answer's.
+        m_server.setRoute(QStringLiteral("/limit/moved"), Response(302, QByteArray(Limit / 2, 'r'),
+                                                                   {{"Location", "/limit/exact"}}));
+        const QString url = m_server.url(route).toString();
+        DownloadControl control;
+        control.maxBytes = Limit;
+
+        const qint64 sentBefore = m_server.bodyBytesSent();
+        QCOMPARE(DownloadFile(url, dest(), control), ok);
+        if (ok) {
+            QCOMPARE(QFileInfo(dest()).size(), Limit);
+            QCOMPARE(FilesIn(m_dir.path()), QStringList{QStringLiteral("out.bin")});
+        } else {
+            QCOMPARE(FilesIn(m_dir.path()), QStringList());
+        }
+
+        QTemporaryFile temp(m_dir.filePath(QStringLiteral("XXXXXX.tmp")));
+        QVERIFY(temp.open());
+        QCOMPARE(DownloadIntoFile(url, temp, control), ok);
+        QVERIFY(temp.size() <= Limit);
+        if (ok)
+            QCOMPARE(temp.readAll(), QByteArray(Limit, 'e'));
+        // The endless answer was left, not read to its end: the server got to send no more
+        // than what the connection's buffers hold.
+        if (route.endsWith(QLatin1String("endless")))
+            QVERIFY2(m_server.bodyBytesSent() - sentBefore < 256 * 1024 * 1024,
+                     qPrintable(QString::number(m_server.bodyBytesSent() - sentBefore)));
+    }
+
+    // The body goes into the very file the caller created and holds open, from its start,
+    // whatever it held before; a failure leaves nothing of use in it, and no other file.
+    void downloadIntoOpenFile() {
+        QTemporaryFile temp(m_dir.filePath(QStringLiteral("XXXXXX.tmp")));
+        QVERIFY(temp.open());
+        temp.write("an older, longer content of this file");
+        const QString name = temp.fileName();
+        // Moved away: a name can be made to lead elsewhere, the open file cannot.
+        const QString moved = m_dir.filePath(QStringLiteral("moved.tmp"));
+        QVERIFY(QFile::rename(name, moved));
+        QVERIFY(temp.isOpen());
+        QVERIFY(DownloadIntoFile(m_server.url(QStringLiteral("/moved")).toString(), temp,
+                                 DownloadControl{}));
+        QCOMPARE(temp.pos(), qint64(0));
+        QCOMPARE(temp.readAll(), QByteArray("hello, world\n"));
+        QCOMPARE(ReadAll(moved), QByteArray("hello, world\n"));
+        QVERIFY(!QFileInfo::exists(name));
+
+        QVERIFY(!DownloadIntoFile(m_server.url(QStringLiteral("/missing")).toString(), temp,
+                                  DownloadControl{}));
+        QFile closed(dest());
+        QVERIFY(!DownloadIntoFile(m_server.url(QStringLiteral("/file.txt")).toString(), closed,
+                                  DownloadControl{}));
+        QVERIFY(!QFileInfo::exists(dest()));
+        QFile::remove(moved);
+    }
+
+    // A disk that fills up during the transfer (here: the process's file-size limit, with the
+    // signal it raises ignored, so that writes fail with EFBIG as on a full disk) ends the
+    // download as a failure and leaves no partial file.
+    void fullDisk() {
+        rlimit old{};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+        rlimit small = old;
+        small.rlim_cur = 256 * 1024;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        const bool ok = DownloadFile(m_server.url(QStringLiteral("/big")).toString(), dest());
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(!ok);
+        QCOMPARE(FilesIn(m_dir.path()), QStringList());
+        // The same download goes through once there is room.
+        QVERIFY(DownloadFile(m_server.url(QStringLiteral("/big")).toString(), dest()));
+        QCOMPARE(QFileInfo(dest()).size(), qint64(4 * 1024 * 1024));
+    }
+
     void unwritableDestination() {
         const QString inMissingFolder = m_dir.filePath(QStringLiteral("no/such/folder/out.bin"));
         QVERIFY(
@@ -282,6 +480,25 @@ private Q_SLOTS:
             << remote << QStringLiteral("https://0.0.0.0/x") << false;
         QTest::newRow("elsewhere to a numeric loopback")
             << remote << QStringLiteral("https://2130706433/x") << false;
+        // A fully qualified name with its trailing dot is the same host.
+        QTest::newRow("elsewhere to localhost.")
+            << remote << QStringLiteral("https://localhost./admin") << false;
+        QTest::newRow("elsewhere to 127.0.0.1.")
+            << remote << QStringLiteral("https://127.0.0.1./admin") << false;
+        QTest::newRow("elsewhere to a .localhost. name")
+            << remote << QStringLiteral("https://x.localhost./") << false;
+        QTest::newRow("elsewhere to LOCALHOST.")
+            << remote << QStringLiteral("https://LOCALHOST.:8443/") << false;
+        QTest::newRow("elsewhere to short loopback with a dot")
+            << remote << QStringLiteral("https://127.1./x") << false;
+        QTest::newRow("elsewhere to numeric loopback with a dot")
+            << remote << QStringLiteral("https://2130706433./x") << false;
+        QTest::newRow("elsewhere to 0.0.0.0.")
+            << remote << QStringLiteral("https://0.0.0.0./x") << false;
+        QTest::newRow("elsewhere to a reserved name with a dot")
+            << remote << QStringLiteral("https://vantreel.example./x") << false;
+        QTest::newRow("elsewhere to elsewhere with a dot")
+            << remote << QStringLiteral("https://mirror.somewhere.test./b") << true;
         QTest::newRow("loopback within loopback")
             << QStringLiteral("http://127.0.0.1:8080/a")
             << QStringLiteral("http://localhost:9090/b") << true;

@@ -13,6 +13,11 @@
 
 namespace {
 
+// A string literal's bytes, NULs included.
+template <qsizetype N> QByteArray Bytes(const char (&text)[N]) {
+    return QByteArray(text, N - 1);
+}
+
 TFileVersion V(quint16 a, quint16 b, quint16 c, quint16 d) {
     TFileVersion v;
     v.Parts = {a, b, c, d};
@@ -160,6 +165,40 @@ private Q_SLOTS:
         QVERIFY(none.NewVersion.isEmpty() && none.Descr.isEmpty() && none.RunBefore.isEmpty());
     }
 
+    // A value ends at its first NUL; what stands behind it on the line is not part of it.
+    void descriptorValuesEndAtNul_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("newVersion");
+        QTest::addColumn<QString>("descr");
+        QTest::addColumn<QString>("runBefore");
+        QTest::newRow("installer name")
+            << Bytes("[action]\nrunbefore=C:\\dist\\Install.exe\0.new\n") << ""
+            << ""
+            << "C:\\dist\\Install.exe";
+        QTest::newRow("every key")
+            << Bytes("[file1]\nnewversion=2.0\0.9\n[update]\ndescr=First\0Second\n"
+                     "[action]\nrunbefore=\0Setup.exe\n")
+            << "2.0"
+            << "First"
+            << "";
+        QTest::newRow("NUL in another key's line")
+            << Bytes("[action]\nother=a\0b\nrunbefore=Setup.exe\n") << ""
+            << ""
+            << "Setup.exe";
+    }
+
+    void descriptorValuesEndAtNul() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, newVersion);
+        QFETCH(QString, descr);
+        QFETCH(QString, runBefore);
+        QVERIFY(content.contains('\0'));
+        const TUpdateDescriptor d = ReadUpdateDescriptor(writeDescriptor(content));
+        QCOMPARE(d.NewVersion, newVersion);
+        QCOMPARE(d.Descr, descr);
+        QCOMPARE(d.RunBefore, runBefore);
+    }
+
     void descriptorValuesAreCut() {
         const QByteArray longNotes(3000, 'n');
         const QString path = writeDescriptor("[update]\ndescr=" + longNotes + "\n");
@@ -195,8 +234,8 @@ private Q_SLOTS:
                                     << "Setup.exe";
         QTest::newRow("slash path") << "dist/sub/Setup.exe"
                                     << "Setup.exe";
-        QTest::newRow("climbing out") << "../../.bashrc"
-                                      << ".bashrc";
+        QTest::newRow("climbing out") << "../../Setup.exe"
+                                      << "Setup.exe";
         QTest::newRow("mixed separators") << "a\\b/c:d/e\\Setup 2.exe"
                                           << "Setup 2.exe";
         QTest::newRow("trailing separator") << "C:\\dist\\"
@@ -209,8 +248,36 @@ private Q_SLOTS:
                                       << "";
         QTest::newRow("empty") << ""
                                << "";
-        QTest::newRow("three dots are a name") << "..."
-                                               << "...";
+        QTest::newRow("non-ASCII letters and blanks") << "C:\\dist\\Mise \u00e0 jour \u017c.exe"
+                                                      << "Mise \u00e0 jour \u017c.exe";
+        QTest::newRow("control character in the path only") << "C:\\di\tst\\Install.exe"
+                                                            << "Install.exe";
+        // Hidden names: a start-up file where Downloads is the home folder.
+        QTest::newRow("hidden") << ".bashrc"
+                                << "";
+        QTest::newRow("hidden, climbing out") << "../../.bashrc"
+                                              << "";
+        QTest::newRow("hidden behind a Windows path") << "C:\\dist\\.profile"
+                                                      << "";
+        QTest::newRow("hidden with an extension") << "dist/.Install.exe"
+                                                  << "";
+        QTest::newRow("three dots") << "..."
+                                    << "";
+        QTest::newRow("dot inside is fine") << "Install.v2.exe"
+                                            << "Install.v2.exe";
+        // Control characters in the name itself.
+        QTest::newRow("NUL") << QStringLiteral("Install.exe") + QChar(0) + QStringLiteral(".new")
+                             << "";
+        QTest::newRow("tab") << "Inst\tall.exe"
+                             << "";
+        QTest::newRow("line feed") << "Install\n.exe"
+                                   << "";
+        QTest::newRow("escape") << "\x1b[2JInstall.exe"
+                                << "";
+        QTest::newRow("delete") << "Install\x7f.exe"
+                                << "";
+        QTest::newRow("C1 control") << "Install\u0085.exe"
+                                    << "";
     }
 
     void installerFileName() {

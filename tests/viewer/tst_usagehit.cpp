@@ -152,6 +152,28 @@ private Q_SLOTS:
         QCOMPARE(CancelUsageHits(), 1);
         QCOMPARE(leftInTemp(), QStringList());
     }
+
+    // An answer without end is not taken whole: the request stops by itself once it has
+    // 64 KiB, well before its time-out, and keeps nothing. What the server got to send is
+    // that and what the connection held on its way.
+    void endlessAnswerIsStopped() {
+        Response endless(200, "<ok/>");
+        endless.filler = QByteArray(16 * 1024, 'a');
+        endless.totalSize = -1;
+        pointAt(QStringLiteral("/statistiques/piwik.php"), endless);
+        TfrmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        WaitForUsageHits();
+        QCOMPARE(m_server->requestTargets(), QStringList{ExpectedTarget()});
+        QVERIFY2(m_server->bodyBytesSent() > 64 * 1024,
+                 qPrintable(QString::number(m_server->bodyBytesSent())));
+        QVERIFY2(m_server->bodyBytesSent() < 64 * 1024 * 1024,
+                 qPrintable(QString::number(m_server->bodyBytesSent())));
+        QCOMPARE(CancelUsageHits(), 0); // it had ended on its own
+        QCOMPARE(leftInTemp(), QStringList());
+        QVERIFY(NothingShownToUser());
+    }
 };
 
 QTEST_MAIN(TestUsageHit)

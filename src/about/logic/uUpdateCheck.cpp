@@ -117,10 +117,16 @@ bool IsNewerVersion(const TFileVersion& announced, const TFileVersion& running) 
 
 TUpdateDescriptor ReadUpdateDescriptor(const QString& iniFileName) {
     const IniFile ini(iniFileName);
+    // The reader keeps a NUL as a character; the Windows one hands values over as C strings.
+    const auto read = [&ini](const char* section, const char* key) {
+        const QString value = ini.ReadString(QLatin1String(section), QLatin1String(key), QString());
+        const qsizetype nul = value.indexOf(QChar(u'\0'));
+        return nul < 0 ? value : value.left(nul);
+    };
     TUpdateDescriptor d;
-    d.NewVersion = ini.ReadString(QStringLiteral("file1"), QStringLiteral("newversion"), QString());
-    d.Descr = ini.ReadString(QStringLiteral("update"), QStringLiteral("descr"), QString());
-    d.RunBefore = ini.ReadString(QStringLiteral("action"), QStringLiteral("runbefore"), QString());
+    d.NewVersion = read("file1", "newversion");
+    d.Descr = read("update", "descr");
+    d.RunBefore = read("action", "runbefore");
     return d;
 }
 
@@ -139,7 +145,11 @@ QString PackageFileName(const QString& exeFileName) {
 
 QString InstallerFileName(const QString& runBefore) {
     const QString name = runBefore.mid(lastDelimiter(runBefore) + 1);
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
+    if (name.startsWith(QLatin1Char('.')))
         return QString();
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return QString();
+    }
     return name;
 }

@@ -32,7 +32,12 @@ TFileVersion ParseVersion(const QString& text);
 // Compares major, then minor, release and build; equal versions are not newer.
 bool IsNewerVersion(const TFileVersion& announced, const TFileVersion& running);
 
-// The three keys of the update descriptor, read without regard to letter case.
+// The largest update descriptor that is read; a longer one counts as no descriptor. A real one
+// holds three short values.
+constexpr qint64 MaxDescriptorBytes = 1024 * 1024;
+
+// The three keys of the update descriptor, read without regard to letter case. Each value ends
+// at its first NUL, as a Windows INI read ends it.
 struct TUpdateDescriptor {
     QString NewVersion; // [file1] newversion
     QString Descr;      // [update] descr
@@ -48,6 +53,8 @@ QString ExpandLineBreaks(const QString& notes);
 QString DescriptorFileName(const QString& exeFileName);
 QString PackageFileName(const QString& exeFileName);
 // The installation program's name from the descriptor, reduced to a plain file name so that it
-// can only ever land in the Downloads folder: the part after the last "\", ":" or "/"; the empty
-// text when nothing usable is left ("", ".", "..").
+// can only ever land in the Downloads folder: the part after the last "\", ":" or "/". The empty
+// text when nothing usable is left: no name, a name that begins with "." (".", "..", and hidden
+// files such as ".bashrc" that a shell would run where Downloads is the home folder), or a name
+// that holds a control character.
 QString InstallerFileName(const QString& runBefore);
