@@ -14,6 +14,7 @@
 #include "about/uAbout102.h"
 #include "support_httpserver.h"
 
+#include "../shared/support_files.h"
 #include "../viewer/support_modal.h"
 
 #include <QAccessible>
@@ -39,7 +40,6 @@
 #include <csignal>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -317,6 +317,18 @@ private:
     QStringList entries(const QString& folder) const {
         return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
                                       QDir::System);
+    }
+
+    // An older installer of the user's in the Downloads folder, which a failed download must
+    // leave as it is; empty when it could not be made.
+    QString userInstaller() const {
+        if (!QDir().mkpath(m_downloads))
+            return {};
+        const QString path = QDir(m_downloads).filePath(QStringLiteral("Install.exe"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write("the user's own copy") != 19)
+            return {};
+        return path;
     }
 
     QByteArray contents(const QString& path) const {
@@ -789,12 +801,8 @@ private Q_SLOTS:
         QFETCH(int, status);
         serveNewer(QByteArray("C:\\dist\\Install.exe\0.new", 24));
         serveFile(QStringLiteral("/files/Install.exe"), "the new installer", status);
-        QVERIFY(QDir().mkpath(m_downloads));
-        const QString earlier = QDir(m_downloads).filePath(QStringLiteral("Install.exe"));
-        QFile f(earlier);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("the user's own copy");
-        f.close();
+        const QString earlier = userInstaller();
+        QVERIFY(!earlier.isEmpty());
 
         TfrmAbout102 dialog;
         QVERIFY(dialog.menSetup->isEnabled());
@@ -815,25 +823,17 @@ private Q_SLOTS:
     void fullDiskIsReported() {
         serveNewer();
         serveFile(QStringLiteral("/files/Install.exe"), QByteArray(1024 * 1024, 'i'));
-        QVERIFY(QDir().mkpath(m_downloads));
-        const QString earlier = QDir(m_downloads).filePath(QStringLiteral("Install.exe"));
-        QFile f(earlier);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("the user's own copy");
-        f.close();
+        const QString earlier = userInstaller();
+        QVERIFY(!earlier.isEmpty());
 
         TfrmAbout102 dialog;
         dialog.show();
         const auto seen = AnswerBox(QMessageBox::Ok);
-        rlimit old{};
-        QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
-        rlimit small = old;
-        small.rlim_cur = 64 * 1024;
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
-        dialog.menSetup->trigger();
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
+        {
+            const vt_test::FileSizeLimit limit(64 * 1024);
+            QVERIFY(limit.active());
+            dialog.menSetup->trigger();
+        }
 
         QCOMPARE(seen->count, 1);
         QCOMPARE(seen->text, QStringLiteral("Unable to download the new version"));
@@ -893,12 +893,8 @@ private Q_SLOTS:
     void failedDownloadKeepsAnEarlierFile() {
         serveNewer();
         serveFile(QStringLiteral("/files/Install.exe"), "gone", 404);
-        QVERIFY(QDir().mkpath(m_downloads));
-        const QString earlier = QDir(m_downloads).filePath(QStringLiteral("Install.exe"));
-        QFile f(earlier);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("the user's own copy");
-        f.close();
+        const QString earlier = userInstaller();
+        QVERIFY(!earlier.isEmpty());
 
         TfrmAbout102 dialog;
         const auto seen = AnswerBox(QMessageBox::Ok);

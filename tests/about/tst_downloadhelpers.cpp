@@ -6,6 +6,8 @@
 #include "about/DownloadHelpers.h"
 #include "support_httpserver.h"
 
+#include "../shared/support_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,12 +18,10 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstring>
 #include <dlfcn.h>
 #include <mutex>
 #include <netdb.h>
-#include <sys/resource.h>
 
 // A name whose look-up hangs until the test lets it go, as with a resolver that does not
 // answer. The executable's own getaddrinfo takes the place of the C library's for the download
@@ -428,15 +428,12 @@ private Q_SLOTS:
     // signal it raises ignored, so that writes fail with EFBIG as on a full disk) ends the
     // download as a failure and leaves no partial file.
     void fullDisk() {
-        rlimit old{};
-        QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
-        rlimit small = old;
-        small.rlim_cur = 256 * 1024;
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
-        const bool ok = DownloadFile(m_server.url(QStringLiteral("/big")).toString(), dest());
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
+        bool ok = true;
+        {
+            const vt_test::FileSizeLimit limit(256 * 1024);
+            QVERIFY(limit.active());
+            ok = DownloadFile(m_server.url(QStringLiteral("/big")).toString(), dest());
+        }
         QVERIFY(!ok);
         QCOMPARE(FilesIn(m_dir.path()), QStringList());
         // The same download goes through once there is room.
