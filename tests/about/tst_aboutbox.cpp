@@ -14,7 +14,7 @@
 #include "about/uAbout102.h"
 #include "support_httpserver.h"
 
-#include "../shared/support_files.h"
+#include "../shared/support_filesystem.h"
 #include "../viewer/support_modal.h"
 
 #include <QAccessible>
@@ -831,7 +831,7 @@ private Q_SLOTS:
         const auto seen = AnswerBox(QMessageBox::Ok);
         {
             const vt_test::FileSizeLimit limit(64 * 1024);
-            QVERIFY(limit.active());
+            QVERIFY(limit.Active());
             dialog.menSetup->trigger();
         }
 

@@ -6,7 +6,7 @@
 #include "about/DownloadHelpers.h"
 #include "support_httpserver.h"
 
-#include "../shared/support_files.h"
+#include "../shared/support_filesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -431,7 +431,7 @@ private Q_SLOTS:
         bool ok = true;
         {
             const vt_test::FileSizeLimit limit(256 * 1024);
-            QVERIFY(limit.active());
+            QVERIFY(limit.Active());
             ok = DownloadFile(m_server.url(QStringLiteral("/big")).toString(), dest());
         }
         QVERIFY(!ok);
