@@ -26,7 +26,6 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -213,10 +212,8 @@ void TfrmMain::buildWindow() {
                        QStringLiteral("tshFilter"));
     tshFilter->layout()->setContentsMargins(0, 0, 0, 0);
 
-    memHeader = new QPlainTextEdit;
+    memHeader = new ReportHeaderView;
     memHeader->setObjectName(QStringLiteral("memHeader"));
-    memHeader->setReadOnly(true);
-    memHeader->setLineWrapMode(QPlainTextEdit::NoWrap);
     memHeader->setFont(FixedPitchFont());
     memHeader->setAccessibleName(tr("Report header"));
     tshHeader = framed(PageControl, framed(nullptr, memHeader, QStringLiteral("Panel3")),
@@ -417,17 +414,10 @@ bool TfrmMain::keepResponsive(int position) {
     if (CoarseMilliseconds() - m_pumpStart < kPumpIntervalMs)
         return !m_closeRequested;
     ProgressBar->setValue(position);
-    flushHeaderLines();
+    memHeader->ShowPending();
     QCoreApplication::processEvents();
     m_pumpStart = CoarseMilliseconds();
     return !m_closeRequested;
-}
-
-void TfrmMain::flushHeaderLines() {
-    if (m_pendingHeader.isEmpty())
-        return;
-    memHeader->appendPlainText(m_pendingHeader.join(QLatin1Char('\n')));
-    m_pendingHeader.clear();
 }
 
 QStringList TfrmMain::runFileDialog(QFileDialog*& dialog) {
@@ -485,9 +475,7 @@ void TfrmMain::OpenFile(const QString& fileName) {
     grid.UnHideColumnsAll();
     grid.BeginUpdate();
     grid.SetRowCount(1);
-    memHeader->clear();
-    m_pendingHeader.clear();
-    m_headerLines.clear();
+    memHeader->Clear();
     AdvGridFilterPanel->ResetActiveFilter();
     AdvGridFilterPanel->SetGrid(nullptr);
     FLangue.clear();
@@ -514,12 +502,7 @@ void TfrmMain::OpenFile(const QString& fileName) {
             labels = {F_ID_LOG_NUMBER, F_ID_EXTERNAL_ID, F_ID_OBJECT, F_ID_SUB_OBJECT,
                       F_ID_DATE_TIME_USER};
         };
-        host.AddHeaderLine = [this](const QString& line) {
-            m_headerLines.append(line);
-            // The tab shows a long line cut as the grid shows a long cell: laying out a line
-            // of megabytes would freeze the window at every repaint.
-            m_pendingHeader.append(GridModel::ShownText(line));
-        };
+        host.AddHeaderLine = [this](const QString& line) { memHeader->AppendLine(line); };
         host.LineHandled = [this](int n) { return keepResponsive(n); };
 
         TLogReader reader(grid, FColumns, std::move(host));
@@ -553,7 +536,7 @@ void TfrmMain::OpenFile(const QString& fileName) {
 
 void TfrmMain::finishLoad() {
     StringGrid& grid = AdvStringGrid->Grid();
-    flushHeaderLines();
+    memHeader->ShowPending();
     AdvStringGrid->AutoSizeColumns(true, 4);
     while (grid.IsUpdating())
         grid.EndUpdate();
