@@ -420,6 +420,13 @@ bool TfrmMain::keepResponsive(int position) {
     return !m_closeRequested;
 }
 
+bool TfrmMain::commandAllowed() const {
+    // Mouse and keys cannot reach the window behind a modal dialog, but an assistive tool's
+    // press can: a command run from there would change what the open dialog works on (Open
+    // behind the column manager, whose OK would then give the new file the old file's columns).
+    return !m_loading && !QApplication::activeModalWidget();
+}
+
 QStringList TfrmMain::runFileDialog(QFileDialog*& dialog) {
     // A fresh dialog each time: a reused one keeps its old selection, which would win over a
     // name the user types. What the user expects to find again (the folder, the last name of
@@ -458,7 +465,7 @@ QStringList TfrmMain::runFileDialog(QFileDialog*& dialog) {
 }
 
 void TfrmMain::bbtOpenClick() {
-    if (m_loading)
+    if (!commandAllowed())
         return;
     const QStringList files = runFileDialog(OpenTextFileDialog);
     if (files.isEmpty())
@@ -550,11 +557,14 @@ void TfrmMain::finishLoad() {
 }
 
 void TfrmMain::bbtAboutClick() {
+    // The about box may open during a load (the load waits for it), never behind a dialog.
+    if (QApplication::activeModalWidget())
+        return;
     ShowAbout(this);
 }
 
 void TfrmMain::bbtConfigClick() {
-    if (m_loading)
+    if (!commandAllowed())
         return;
     RunCommand([this] {
         ShowConfig(FColumns, FColors, FFicherINI, this);
@@ -564,7 +574,7 @@ void TfrmMain::bbtConfigClick() {
 }
 
 void TfrmMain::bbtColumnsClick() {
-    if (m_loading || AdvStringGrid->Grid().RowCount() < 2)
+    if (!commandAllowed() || AdvStringGrid->Grid().RowCount() < 2)
         return;
     RunCommand([&] {
         ManageColumns(
@@ -574,14 +584,14 @@ void TfrmMain::bbtColumnsClick() {
 }
 
 void TfrmMain::bbtFindClick() {
-    if (m_loading)
+    if (!commandAllowed())
         return;
     if (AdvStringGrid->Grid().RowCount() >= 2)
         AdvGridFindDialog->Execute();
 }
 
 void TfrmMain::bbtExcelExportClick() {
-    if (m_loading)
+    if (!commandAllowed())
         return;
     const QStringList files = runFileDialog(SaveDialog);
     if (files.isEmpty())
@@ -638,7 +648,7 @@ void TfrmMain::showProgress(int done, int total) {
 }
 
 void TfrmMain::bbtExportClick() {
-    if (m_loading)
+    if (!commandAllowed())
         return;
     RunCommand([&] {
         runOperation([&] {
@@ -649,6 +659,10 @@ void TfrmMain::bbtExportClick() {
 }
 
 void TfrmMain::bbtCloseClick() {
+    // Close stays available during a load, which it stops; behind a dialog it would leave the
+    // dialog open over no window.
+    if (QApplication::activeModalWidget())
+        return;
     close();
 }
 

@@ -102,6 +102,8 @@ private:
     // Pending events run at most every 30 ms during a long operation; returns false when the
     // window was asked to close meanwhile.
     bool keepResponsive(int position);
+    // Whether a command may run now: none runs during a load, nor behind a modal dialog.
+    bool commandAllowed() const;
     void finishLoad();
     QStringList runFileDialog(QFileDialog*& dialog);
     // Runs a long command: no second one can start meanwhile, and the progress bar is
