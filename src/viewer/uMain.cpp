@@ -420,11 +420,16 @@ bool TfrmMain::keepResponsive(int position) {
     return !m_closeRequested;
 }
 
+bool TfrmMain::modalDialogOpen() const {
+    // A file dialog that the desktop draws natively is not among Qt's modal windows.
+    return QApplication::activeModalWidget() || OpenTextFileDialog || SaveDialog;
+}
+
 bool TfrmMain::commandAllowed() const {
     // Mouse and keys cannot reach the window behind a modal dialog, but an assistive tool's
     // press can: a command run from there would change what the open dialog works on (Open
     // behind the column manager, whose OK would then give the new file the old file's columns).
-    return !m_loading && !QApplication::activeModalWidget();
+    return !m_loading && !modalDialogOpen();
 }
 
 QStringList TfrmMain::runFileDialog(QFileDialog*& dialog) {
@@ -558,7 +563,7 @@ void TfrmMain::finishLoad() {
 
 void TfrmMain::bbtAboutClick() {
     // The about box may open during a load (the load waits for it), never behind a dialog.
-    if (QApplication::activeModalWidget())
+    if (modalDialogOpen())
         return;
     ShowAbout(this);
 }
@@ -661,7 +666,7 @@ void TfrmMain::bbtExportClick() {
 void TfrmMain::bbtCloseClick() {
     // Close stays available during a load, which it stops; behind a dialog it would leave the
     // dialog open over no window.
-    if (QApplication::activeModalWidget())
+    if (modalDialogOpen())
         return;
     close();
 }

@@ -104,6 +104,7 @@ private:
     bool keepResponsive(int position);
     // Whether a command may run now: none runs during a load, nor behind a modal dialog.
     bool commandAllowed() const;
+    bool modalDialogOpen() const;
     void finishLoad();
     QStringList runFileDialog(QFileDialog*& dialog);
     // Runs a long command: no second one can start meanwhile, and the progress bar is
