@@ -131,7 +131,6 @@ ReportHeaderView::ReportHeaderView(QWidget* parent) : QTableView(parent) {
     // One wide column: scrolling by whole columns would jump from one end to the other.
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     horizontalHeader()->hide();
-    horizontalHeader()->setStretchLastSection(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     fontChanged();
