@@ -18,42 +18,38 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <new>
 #include <utility>
 
 // --- ReportHeaderLines ---
 
-const ReportHeaderLines::Block& ReportHeaderLines::blockOf(qsizetype i) const {
-    auto it = std::upper_bound(m_blocks.begin(), m_blocks.end(), i,
-                               [](qsizetype line, const Block& b) { return line < b.firstLine; });
-    return *(it - 1);
-}
-
 QStringView ReportHeaderLines::view(qsizetype i) const {
-    const Block& b = blockOf(i);
-    const qsizetype start = i == b.firstLine ? b.base : b.base + m_ends[i - 1];
-    const qsizetype end = b.base + m_ends[i];
-    return QStringView(m_text).sliced(start, end - start);
+    if (!m_own.isEmpty()) {
+        auto own = m_own.constFind(i);
+        if (own != m_own.constEnd())
+            return *own;
+    }
+    const qsizetype base = m_bases[i / kBlockLines];
+    const qsizetype start = i % kBlockLines == 0 ? base : base + m_ends[i - 1];
+    return QStringView(m_text).sliced(start, base + m_ends[i] - start);
 }
 
-void ReportHeaderLines::append(QStringView line) {
-    constexpr qsizetype kMaxEnd = std::numeric_limits<std::uint32_t>::max();
-    if (line.size() > kMaxEnd)
-        throw std::bad_alloc();
-    const qsizetype start = m_text.size();
-    const qsizetype count = size();
-    if (m_blocks.empty() || count - m_blocks.back().firstLine >= kBlockLines ||
-        start + line.size() - m_blocks.back().base > kMaxEnd)
-        m_blocks.push_back({count, start});
-    m_text.append(line);
-    m_ends.push_back(static_cast<std::uint32_t>(m_text.size() - m_blocks.back().base));
+void ReportHeaderLines::append(const QString& line) {
+    const qsizetype i = size();
+    if (i % kBlockLines == 0)
+        m_bases.push_back(m_text.size());
+    if (line.size() >= kOwnStringLength)
+        m_own.insert(i, line);
+    else
+        m_text.append(line);
+    m_ends.push_back(static_cast<std::uint32_t>(m_text.size() - m_bases.back()));
 }
 
 void ReportHeaderLines::clear() {
     // Swapped out, not cleared: a header of millions of lines gives its memory back.
     QString().swap(m_text);
-    std::vector<Block>().swap(m_blocks);
+    std::vector<qsizetype>().swap(m_bases);
     std::vector<std::uint32_t>().swap(m_ends);
+    m_own.clear();
 }
 
 // --- ReportHeaderModel ---
@@ -136,7 +132,7 @@ ReportHeaderView::ReportHeaderView(QWidget* parent) : QTableView(parent) {
     fontChanged();
 }
 
-void ReportHeaderView::AppendLine(QStringView line) {
+void ReportHeaderView::AppendLine(const QString& line) {
     m_model->Append(line);
     m_contentWidth = std::max(m_contentWidth, lineWidth(line));
 }

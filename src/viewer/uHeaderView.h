@@ -3,7 +3,8 @@
 //
 // A header block may hold millions of lines. A text editor would build a text block a line (a
 // header of five million empty lines took most of a gigabyte and many seconds); here the lines
-// live in one string with a 4-byte end position a line, the view asks only for the rows it
+// live in one string with a 4-byte end position a line (a line of thousands of characters
+// keeps its own string), the view asks only for the rows it
 // paints, and the column's width comes from a table of character advances, not from laying every
 // line out. The cost is the decoded text, about 4 bytes a line, and the 8 bytes a row that
 // Qt's header view keeps for its sections.
@@ -32,8 +33,7 @@ public:
     QString at(qsizetype i) const { return view(i).toString(); }
     QString operator[](qsizetype i) const { return at(i); }
 
-    // Raises std::bad_alloc for a line of 4 G characters or more.
-    void append(QStringView line);
+    void append(const QString& line);
     void clear();
 
     class const_iterator {
@@ -54,18 +54,18 @@ public:
     const_iterator end() const { return {this, size()}; }
 
 private:
-    // Each block's line ends are counted from where its first line starts, which keeps them in
-    // 32 bits; a block ends after kBlockLines lines or before its ends would overflow.
+    // A line this long keeps the string it came in (shared, not copied: a line of megabytes
+    // would otherwise be held twice while it is appended).
+    static constexpr qsizetype kOwnStringLength = 4096;
+    // The ends of a block's lines are counted from where its first line starts; the shorter
+    // lines of a block fit in 32 bits.
     static constexpr qsizetype kBlockLines = 1024;
-    struct Block {
-        qsizetype firstLine;
-        qsizetype base;
-    };
-    const Block& blockOf(qsizetype i) const;
+    static_assert(kBlockLines * kOwnStringLength <= 0xFFFFFFFFLL);
 
-    QString m_text;
-    std::vector<Block> m_blocks;
-    std::vector<std::uint32_t> m_ends;
+    QString m_text;                    // the shorter lines, one after the other
+    std::vector<qsizetype> m_bases;    // where each block's first line starts in m_text
+    std::vector<std::uint32_t> m_ends; // where each line ends, from its block's start
+    QHash<qsizetype, QString> m_own;   // the long lines, by line number
 };
 
 // One column, one row a line; the rows appended since the last Publish are not shown yet.
@@ -75,7 +75,7 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     const ReportHeaderLines& Lines() const { return m_lines; }
-    void Append(QStringView line) { m_lines.append(line); }
+    void Append(const QString& line) { m_lines.append(line); }
     // Shows the rows appended since the last call.
     void Publish();
     void Clear();
@@ -99,7 +99,7 @@ public:
     const ReportHeaderLines& Lines() const { return m_model->Lines(); }
     // Lines appended are shown at the next ShowPending; a load calls it now and then, so the
     // tab fills while the report is read without the view reacting to every line.
-    void AppendLine(QStringView line);
+    void AppendLine(const QString& line);
     void ShowPending();
     void Clear();
 

@@ -797,8 +797,12 @@ private Q_SLOTS:
     // order; the next report's header replaces them.
     void manyHeaderLinesAreKeptInOrder() {
         QStringList lines;
-        for (int i = 0; i < 5000; ++i)
-            lines << (i % 7 == 0 ? QString() : QString(i % 301, QChar(u'a' + i % 26)));
+        for (int i = 0; i < 5000; ++i) {
+            if (i % 997 == 0)
+                lines << QString(4000 + i, QChar(u'A' + i % 26)); // some thousands long
+            else
+                lines << (i % 7 == 0 ? QString() : QString(i % 301, QChar(u'a' + i % 26)));
+        }
         const QString path =
             writeReport(QStringLiteral("many-header.txt"), QStringList{kTitle, QString()} + lines +
                                                                QStringList{kDash} + englishLog(1));
@@ -810,7 +814,10 @@ private Q_SLOTS:
         for (const QString& line : w.HeaderLines())
             kept << line;
         QCOMPARE(kept.mid(3), lines);
-        QCOMPARE(shownHeader(w).mid(3), lines);
+        QStringList shown;
+        for (const QString& line : lines)
+            shown << GridModel::ShownText(line);
+        QCOMPARE(shownHeader(w).mid(3), shown);
 
         openThroughDialog(w,
                           writeReport(QStringLiteral("short-header.txt"), report(englishLog(1))));
