@@ -3,11 +3,10 @@
 //
 // A header block may hold millions of lines. A text editor would build a text block a line (a
 // header of five million empty lines took most of a gigabyte and many seconds); here the lines
-// live in one string with a 4-byte end position a line (a line of thousands of characters
-// keeps its own string), the view asks only for the rows it
-// paints, and the column's width comes from a table of character advances, not from laying every
-// line out. The cost is the decoded text, about 4 bytes a line, and the 8 bytes a row that
-// Qt's header view keeps for its sections.
+// live in one string with a 4-byte end position a line (a line of thousands of characters keeps
+// its own string), the view asks only for the rows it paints, and the column's width comes from
+// a table of character advances, not from laying every line out. The cost is the decoded text,
+// about 4 bytes a line, and the 8 bytes a row that Qt's header view keeps for its sections.
 //
 // Long lines are shown cut as the grid cuts a long cell (GridModel::ShownText); the lines are
 // kept whole. Copying (Ctrl+C, the context menu) gives the selected lines as shown, in order,
