@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -42,6 +43,9 @@ TfrmColumn::TfrmColumn(QWidget* parent) : QDialog(parent) {
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     edtTitle = new QLineEdit(pnlTop);
     edtTitle->setObjectName(QStringLiteral("edtTitle"));
+    // A title is taken as it stands: the line edit would cut one beyond 32,767 characters, also
+    // one the user never touched.
+    edtTitle->setMaxLength(std::numeric_limits<int>::max());
     lblTitle->setBuddy(edtTitle);
 
     chkHidden = new QCheckBox(QStringLiteral("&Hidden"), pnlTop);

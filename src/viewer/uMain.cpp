@@ -26,7 +26,6 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -213,10 +212,8 @@ void TfrmMain::buildWindow() {
                        QStringLiteral("tshFilter"));
     tshFilter->layout()->setContentsMargins(0, 0, 0, 0);
 
-    memHeader = new QPlainTextEdit;
+    memHeader = new ReportHeaderView;
     memHeader->setObjectName(QStringLiteral("memHeader"));
-    memHeader->setReadOnly(true);
-    memHeader->setLineWrapMode(QPlainTextEdit::NoWrap);
     memHeader->setFont(FixedPitchFont());
     memHeader->setAccessibleName(tr("Report header"));
     tshHeader = framed(PageControl, framed(nullptr, memHeader, QStringLiteral("Panel3")),
@@ -417,17 +414,22 @@ bool TfrmMain::keepResponsive(int position) {
     if (CoarseMilliseconds() - m_pumpStart < kPumpIntervalMs)
         return !m_closeRequested;
     ProgressBar->setValue(position);
-    flushHeaderLines();
+    memHeader->ShowPending();
     QCoreApplication::processEvents();
     m_pumpStart = CoarseMilliseconds();
     return !m_closeRequested;
 }
 
-void TfrmMain::flushHeaderLines() {
-    if (m_pendingHeader.isEmpty())
-        return;
-    memHeader->appendPlainText(m_pendingHeader.join(QLatin1Char('\n')));
-    m_pendingHeader.clear();
+bool TfrmMain::modalDialogOpen() const {
+    // A file dialog that the desktop draws natively is not among Qt's modal windows.
+    return QApplication::activeModalWidget() || OpenTextFileDialog || SaveDialog;
+}
+
+bool TfrmMain::commandAllowed() const {
+    // Mouse and keys cannot reach the window behind a modal dialog, but an assistive tool's
+    // press can: a command run from there would change what the open dialog works on (Open
+    // behind the column manager, whose OK would then give the new file the old file's columns).
+    return !m_loading && !modalDialogOpen();
 }
 
 QStringList TfrmMain::runFileDialog(QFileDialog*& dialog) {
@@ -468,7 +470,7 @@ QStringList TfrmMain::runFileDialog(QFileDialog*& dialog) {
 }
 
 void TfrmMain::bbtOpenClick() {
-    if (m_loading)
+    if (!commandAllowed())
         return;
     const QStringList files = runFileDialog(OpenTextFileDialog);
     if (files.isEmpty())
@@ -485,9 +487,7 @@ void TfrmMain::OpenFile(const QString& fileName) {
     grid.UnHideColumnsAll();
     grid.BeginUpdate();
     grid.SetRowCount(1);
-    memHeader->clear();
-    m_pendingHeader.clear();
-    m_headerLines.clear();
+    memHeader->Clear();
     AdvGridFilterPanel->ResetActiveFilter();
     AdvGridFilterPanel->SetGrid(nullptr);
     FLangue.clear();
@@ -514,12 +514,7 @@ void TfrmMain::OpenFile(const QString& fileName) {
             labels = {F_ID_LOG_NUMBER, F_ID_EXTERNAL_ID, F_ID_OBJECT, F_ID_SUB_OBJECT,
                       F_ID_DATE_TIME_USER};
         };
-        host.AddHeaderLine = [this](const QString& line) {
-            m_headerLines.append(line);
-            // The tab shows a long line cut as the grid shows a long cell: laying out a line
-            // of megabytes would freeze the window at every repaint.
-            m_pendingHeader.append(GridModel::ShownText(line));
-        };
+        host.AddHeaderLine = [this](const QString& line) { memHeader->AppendLine(line); };
         host.LineHandled = [this](int n) { return keepResponsive(n); };
 
         TLogReader reader(grid, FColumns, std::move(host));
@@ -553,7 +548,7 @@ void TfrmMain::OpenFile(const QString& fileName) {
 
 void TfrmMain::finishLoad() {
     StringGrid& grid = AdvStringGrid->Grid();
-    flushHeaderLines();
+    memHeader->ShowPending();
     AdvStringGrid->AutoSizeColumns(true, 4);
     while (grid.IsUpdating())
         grid.EndUpdate();
@@ -567,11 +562,14 @@ void TfrmMain::finishLoad() {
 }
 
 void TfrmMain::bbtAboutClick() {
+    // The about box may open during a load (the load waits for it), never behind a dialog.
+    if (modalDialogOpen())
+        return;
     ShowAbout(this);
 }
 
 void TfrmMain::bbtConfigClick() {
-    if (m_loading)
+    if (!commandAllowed())
         return;
     RunCommand([this] {
         ShowConfig(FColumns, FColors, FFicherINI, this);
@@ -581,7 +579,7 @@ void TfrmMain::bbtConfigClick() {
 }
 
 void TfrmMain::bbtColumnsClick() {
-    if (m_loading || AdvStringGrid->Grid().RowCount() < 2)
+    if (!commandAllowed() || AdvStringGrid->Grid().RowCount() < 2)
         return;
     RunCommand([&] {
         ManageColumns(
@@ -591,14 +589,14 @@ void TfrmMain::bbtColumnsClick() {
 }
 
 void TfrmMain::bbtFindClick() {
-    if (m_loading)
+    if (!commandAllowed())
         return;
     if (AdvStringGrid->Grid().RowCount() >= 2)
         AdvGridFindDialog->Execute();
 }
 
 void TfrmMain::bbtExcelExportClick() {
-    if (m_loading)
+    if (!commandAllowed())
         return;
     const QStringList files = runFileDialog(SaveDialog);
     if (files.isEmpty())
@@ -655,7 +653,7 @@ void TfrmMain::showProgress(int done, int total) {
 }
 
 void TfrmMain::bbtExportClick() {
-    if (m_loading)
+    if (!commandAllowed())
         return;
     RunCommand([&] {
         runOperation([&] {
@@ -666,6 +664,10 @@ void TfrmMain::bbtExportClick() {
 }
 
 void TfrmMain::bbtCloseClick() {
+    // Close stays available during a load, which it stops; behind a dialog it would leave the
+    // dialog open over no window.
+    if (modalDialogOpen())
+        return;
     close();
 }
 

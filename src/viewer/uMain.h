@@ -4,6 +4,7 @@
 
 #include "common/uTypes.h"
 #include "viewer/logic/uSettings.h"
+#include "viewer/uHeaderView.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -11,7 +12,6 @@
 #include <functional>
 
 class QFileDialog;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -40,7 +40,7 @@ public:
     TAdvStringGrid* Grid() const { return AdvStringGrid; }
     bool IsLoading() const { return m_loading; }
     // The report's header block as read, each line whole; the Header tab shows long lines cut.
-    const QStringList& HeaderLines() const { return m_headerLines; }
+    const ReportHeaderLines& HeaderLines() const { return memHeader->Lines(); }
 
     // The Open command after its file dialog: loads a report into the grid.
     void OpenFile(const QString& fileName);
@@ -63,7 +63,7 @@ public:
     QWidget* tshHeader = nullptr;
     TAdvStringGrid* AdvStringGrid = nullptr;
     TAdvGridFilterPanel* AdvGridFilterPanel = nullptr;
-    QPlainTextEdit* memHeader = nullptr;
+    ReportHeaderView* memHeader = nullptr;
     // The file dialogs of Open and Excel Export while they are shown.
     QFileDialog* OpenTextFileDialog = nullptr;
     QFileDialog* SaveDialog = nullptr;
@@ -102,7 +102,9 @@ private:
     // Pending events run at most every 30 ms during a long operation; returns false when the
     // window was asked to close meanwhile.
     bool keepResponsive(int position);
-    void flushHeaderLines();
+    // Whether a command may run now: none runs during a load, nor behind a modal dialog.
+    bool commandAllowed() const;
+    bool modalDialogOpen() const;
     void finishLoad();
     QStringList runFileDialog(QFileDialog*& dialog);
     // Runs a long command: no second one can start meanwhile, and the progress bar is
@@ -124,8 +126,6 @@ private:
     bool m_loading = false;
     bool m_closeRequested = false;
     qint64 m_pumpStart = 0; // when pending events last ran, on a coarse clock (ms)
-    QStringList m_pendingHeader;
-    QStringList m_headerLines;
     QString m_lastOpenFolder;
     QString m_lastExcelFile;
 };

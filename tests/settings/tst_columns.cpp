@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -289,6 +290,48 @@ private Q_SLOTS:
         QCOMPARE(int(column.HAlign), align);
         QCOMPARE(column.FieldDescr, before.FieldDescr);
         QCOMPARE(column.TextMaxtWidth, before.TextMaxtWidth);
+    }
+
+    void editorKeepsALongTitleWhole_data() {
+        // Longer than the 32,767 characters a line edit takes by default.
+        QString longTitle;
+        for (int i = 0; longTitle.size() < 40'000; ++i)
+            longTitle += QStringLiteral("Title %1 ").arg(i);
+        longTitle.truncate(40'000);
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("edit"); // what is done to the title box
+        QTest::addColumn<QString>("title");
+        QTest::newRow("untouched") << longTitle << QString() << longTitle;
+        QTest::newRow("typed at its end")
+            << longTitle << QStringLiteral("type") << longTitle + QStringLiteral(" end");
+        QTest::newRow("pasted over a short one")
+            << QStringLiteral("Log number") << QStringLiteral("paste") << longTitle;
+    }
+
+    void editorKeepsALongTitleWhole() {
+        QFETCH(QString, start);
+        QFETCH(QString, edit);
+        QFETCH(QString, title);
+        tyColum column = defaultTable()[0];
+        column.Title = start;
+        ModalScript script;
+        script.on(QStringLiteral("frmColumn"), [&](QWidget* dialog) {
+            auto* box = child<QLineEdit>(dialog, "edtTitle");
+            if (edit == QStringLiteral("type")) {
+                box->setFocus();
+                box->end(false);
+                QTest::keyClicks(box, QStringLiteral(" end"));
+            } else if (edit == QStringLiteral("paste")) {
+                QGuiApplication::clipboard()->setText(title);
+                box->selectAll();
+                box->paste();
+            }
+            click(dialog, "bbtOk");
+        });
+        EditColumn(column);
+        QVERIFY2(script.finished(), qPrintable(script.stuckAt()));
+        QCOMPARE(column.Title.size(), title.size());
+        QCOMPARE(column.Title, title);
     }
 
     void editorWithoutOkKeepsEntry_data() {

@@ -7,19 +7,23 @@
 #include "platform/gridtools/TAdvGridFilterPanel.h"
 #include "platform/gridtools/TAdvGridFindDialog.h"
 #include "platform/widgets/ErrorHandler.h"
+#include "platform/widgets/FixedPitchFont.h"
+#include "platform/widgets/GridModel.h"
 #include "platform/widgets/TAdvStringGrid.h"
 #include "support_modal.h"
 #include "viewer/logic/uSettings.h"
 #include "viewer/uMain.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <sys/resource.h>
@@ -88,6 +92,15 @@ private:
     static void openThroughDialog(TfrmMain& w, const QString& path) {
         AnswerFileDialog(path);
         w.bbtOpen->click();
+    }
+
+    // The Header tab's lines as it shows them.
+    static QStringList shownHeader(const TfrmMain& w) {
+        QStringList lines;
+        const QAbstractItemModel* m = w.memHeader->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            lines << m->index(r, 0).data().toString();
+        return lines;
     }
 
     static bool filterTabVisible(TfrmMain& w) {
@@ -300,9 +313,9 @@ private Q_SLOTS:
         QCOMPARE(g.Cells(0, 8), QStringLiteral("2"));
         QCOMPARE(g.Cells(11, 8), QStringLiteral("002"));
         QCOMPARE(w.Langue(), QStringLiteral("English"));
-        QCOMPARE(w.memHeader->toPlainText(),
-                 QStringLiteral("File generation date = 03.11.2026\nLanguage = English\n\n"
-                                "System PRD, client 100"));
+        QCOMPARE(shownHeader(w), (QStringList{QStringLiteral("File generation date = 03.11.2026"),
+                                              QStringLiteral("Language = English"), QString(),
+                                              QStringLiteral("System PRD, client 100")}));
         checkLoadedState(w);
         checkIdle(w);
         QCOMPARE(w.Columns()[9].TextMaxtWidth, 9);
@@ -359,7 +372,8 @@ private Q_SLOTS:
         QVERIFY(!waitCursorOverBox);
         QCOMPARE(w.Grid()->Grid().RowCount(), 1);
         QCOMPARE(w.Grid()->Grid().Cells(0, 0), QString());
-        QCOMPARE(w.memHeader->toPlainText(), QString());
+        QCOMPARE(shownHeader(w), QStringList());
+        QVERIFY(w.HeaderLines().isEmpty());
         QCOMPARE(w.Langue(), QString());
         for (const tyColum& c : w.Columns())
             QCOMPARE(c.TextMaxtWidth, 0);
@@ -646,7 +660,7 @@ private Q_SLOTS:
         TfrmMain w;
         w.show();
         openThroughDialog(w, path);
-        const QStringList shown = w.memHeader->toPlainText().split(QLatin1Char('\n'));
+        const QStringList shown = shownHeader(w);
         QCOMPARE(shown.size(), 5);
         QCOMPARE(shown[3], QStringLiteral("short line"));
         QCOMPARE(shown[4], GridModel::ShownText(longLine));
@@ -658,6 +672,158 @@ private Q_SLOTS:
         // The page paints (it would take seconds a paint with the whole line laid out).
         w.PageControl->setCurrentWidget(w.tshHeader);
         QVERIFY(!w.memHeader->grab().isNull());
+    }
+
+    // A header whose lines a fixed-pitch font does not all draw alike: a tab, wide characters,
+    // a character outside the basic plane and a line cut for its length.
+    QString mixedHeaderReport(QStringList* headerLines) {
+        *headerLines = {QStringLiteral("System PRD, client 100"),
+                        QStringLiteral("Selection:\tLog class\tall"),
+                        QStringLiteral("报表 系统 PRD 客户 100 ———"),
+                        QStringLiteral("Musical \U0001D11E clef"),
+                        QStringLiteral("Selection: ") + QString(20'000, u'W'),
+                        QStringLiteral("   indented   by   blanks   ")};
+        return writeReport(QStringLiteral("mixed-header.txt"),
+                           QStringList{kTitle, QString()} + *headerLines + QStringList{kDash} +
+                               englishLog(1));
+    }
+
+    // An ordinary header looks as it did in a text box: fixed-pitch, one row a line, no wrap,
+    // nothing to edit, every line shown to its end.
+    void headerTabShowsEachLineWhole() {
+        QStringList lines;
+        const QString path = mixedHeaderReport(&lines);
+        TfrmMain w;
+        w.show();
+        openThroughDialog(w, path);
+        w.PageControl->setCurrentWidget(w.tshHeader);
+        ReportHeaderView* view = w.memHeader;
+        QCOMPARE(view->objectName(), QStringLiteral("memHeader"));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Report header"));
+        QCOMPARE(view->font(), FixedPitchFont());
+        QVERIFY(!view->wordWrap());
+        QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+        const QStringList shown = shownHeader(w);
+        QCOMPARE(shown.size(), 3 + lines.size());
+        QCOMPARE(shown.mid(3, 4), lines.mid(0, 4));
+        QCOMPARE(shown[7], GridModel::ShownText(lines[4]));
+        QCOMPARE(shown[8], lines[5]);
+    }
+
+    void headerColumnFitsItsWidestLine_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("tight"); // whether the column may be only a little wider
+        const auto times = [](const QString& s, int n) { return s.repeated(n); };
+        QTest::newRow("letters") << times(QStringLiteral("Log class W "), 40) << true;
+        QTest::newRow("blanks") << QStringLiteral("x") + QString(400, u' ') + u'x' << true;
+        // A tab reaches to the next stop, never further than a whole stop.
+        QTest::newRow("tabs") << times(QStringLiteral("Selection:\tLog\t"), 20) << false;
+        QTest::newRow("wide characters") << times(QStringLiteral("报表系统客户 "), 60) << true;
+        QTest::newRow("outside the basic plane")
+            << times(QStringLiteral("\U0001D11E clef "), 60) << true;
+        QTest::newRow("accents") << times(QStringLiteral("Société générale "), 30) << true;
+        QTest::newRow("cut") << QString(20'000, u'W') << true;
+    }
+
+    // The column is as wide as the widest line as the item view lays it out: a narrower one
+    // would put the line's end out of reach of the scroll bar.
+    void headerColumnFitsItsWidestLine() {
+        QFETCH(QString, line);
+        QFETCH(bool, tight);
+        const QString path =
+            writeReport(QStringLiteral("wide-header.txt"),
+                        QStringList{kTitle, QString(), line, kDash} + englishLog(1));
+        TfrmMain w;
+        w.show();
+        openThroughDialog(w, path);
+        w.PageControl->setCurrentWidget(w.tshHeader);
+        ReportHeaderView* view = w.memHeader;
+        const QString shown = shownHeader(w).value(3);
+        QCOMPARE(shown, GridModel::ShownText(line));
+        QTextLayout layout(shown, view->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::ManualWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine text = layout.createLine();
+        text.setLineWidth(1e9);
+        layout.endLayout();
+        const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        const qreal needed = text.naturalTextWidth() + margin;
+        QVERIFY2(needed > view->viewport()->width(), "the line must be wider than the view");
+        QVERIFY2(
+            needed <= view->columnWidth(0),
+            qPrintable(QStringLiteral("needs %1 of %2").arg(needed).arg(view->columnWidth(0))));
+        if (tight)
+            QVERIFY2(view->columnWidth(0) <= needed + 4,
+                     qPrintable(QStringLiteral("%1 for %2").arg(view->columnWidth(0)).arg(needed)));
+        QVERIFY(view->rowHeight(3) >= QFontMetrics(view->font()).height());
+    }
+
+    // Copying gives the selected lines as shown, in the order of the tab, whatever the order of
+    // selecting; Ctrl+A selects them all.
+    void headerTabCopiesTheLinesAsShown() {
+        QStringList lines;
+        const QString path = mixedHeaderReport(&lines);
+        TfrmMain w;
+        w.show();
+        openThroughDialog(w, path);
+        w.PageControl->setCurrentWidget(w.tshHeader);
+        ReportHeaderView* view = w.memHeader;
+        view->setFocus();
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const QStringList shown = shownHeader(w);
+
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        clipboard->clear();
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), shown.join(QLatin1Char('\n')));
+
+        view->clearSelection();
+        QItemSelectionModel* sel = view->selectionModel();
+        const auto rows = QItemSelectionModel::Select | QItemSelectionModel::Rows;
+        sel->select(view->model()->index(7, 0), rows);
+        sel->select(view->model()->index(1, 0), rows);
+        sel->select(view->model()->index(4, 0), rows);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), shown[1] + QLatin1Char('\n') + shown[4] + QLatin1Char('\n') +
+                                        GridModel::ShownText(lines[4]));
+    }
+
+    // Thousands of header lines of every length, empty ones among them, come back whole and in
+    // order; the next report's header replaces them.
+    void manyHeaderLinesAreKeptInOrder() {
+        QStringList lines;
+        for (int i = 0; i < 5000; ++i) {
+            if (i % 997 == 0)
+                lines << QString(4000 + i, QChar(u'A' + i % 26)); // some thousands long
+            else
+                lines << (i % 7 == 0 ? QString() : QString(i % 301, QChar(u'a' + i % 26)));
+        }
+        const QString path =
+            writeReport(QStringLiteral("many-header.txt"), QStringList{kTitle, QString()} + lines +
+                                                               QStringList{kDash} + englishLog(1));
+        TfrmMain w;
+        w.show();
+        openThroughDialog(w, path);
+        QCOMPARE(w.HeaderLines().size(), 3 + lines.size());
+        QStringList kept;
+        for (const QString& line : w.HeaderLines())
+            kept << line;
+        QCOMPARE(kept.mid(3), lines);
+        QStringList shown;
+        for (const QString& line : lines)
+            shown << GridModel::ShownText(line);
+        QCOMPARE(shownHeader(w).mid(3), shown);
+
+        openThroughDialog(w,
+                          writeReport(QStringLiteral("short-header.txt"), report(englishLog(1))));
+        QCOMPARE(w.HeaderLines().size(), 4);
+        QCOMPARE(w.HeaderLines()[3], QStringLiteral("System PRD, client 100"));
+        QCOMPARE(shownHeader(w).size(), 4);
     }
 
     void closingDuringALoadEndsIt() {
@@ -713,7 +879,7 @@ private Q_SLOTS:
                 comments += w.Grid()->Grid().HasComment(9, r) ? 1 : 0;
             QCOMPARE(comments, f[commentsCol].toInt());
             // The header tab: date, language and an empty line, then the report's header block.
-            const QStringList header = w.memHeader->toPlainText().split(QLatin1Char('\n'));
+            const QStringList header = shownHeader(w);
             QCOMPARE(header.size(), 3 + f[headerCol].toInt());
             QCOMPARE(header[1], QStringLiteral("Language = ") + f[langCol]);
             QVERIFY(!header.last().startsWith(QStringLiteral("---------------")));
