@@ -94,6 +94,14 @@ private:
         w.bbtOpen->click();
     }
 
+    // Opens the report in a shown window and turns to the Header tab.
+    static ReportHeaderView* showHeaderOf(TfrmMain& w, const QString& path) {
+        w.show();
+        openThroughDialog(w, path);
+        w.PageControl->setCurrentWidget(w.tshHeader);
+        return w.memHeader;
+    }
+
     // The Header tab's lines as it shows them.
     static QStringList shownHeader(const TfrmMain& w) {
         QStringList lines;
@@ -694,10 +702,7 @@ private Q_SLOTS:
         QStringList lines;
         const QString path = mixedHeaderReport(&lines);
         TfrmMain w;
-        w.show();
-        openThroughDialog(w, path);
-        w.PageControl->setCurrentWidget(w.tshHeader);
-        ReportHeaderView* view = w.memHeader;
+        ReportHeaderView* view = showHeaderOf(w, path);
         QCOMPARE(view->objectName(), QStringLiteral("memHeader"));
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
         QVERIFY(iface);
@@ -737,10 +742,7 @@ private Q_SLOTS:
             writeReport(QStringLiteral("wide-header.txt"),
                         QStringList{kTitle, QString(), line, kDash} + englishLog(1));
         TfrmMain w;
-        w.show();
-        openThroughDialog(w, path);
-        w.PageControl->setCurrentWidget(w.tshHeader);
-        ReportHeaderView* view = w.memHeader;
+        ReportHeaderView* view = showHeaderOf(w, path);
         const QString shown = shownHeader(w).value(3);
         QCOMPARE(shown, GridModel::ShownText(line));
         QTextLayout layout(shown, view->font());
@@ -769,10 +771,7 @@ private Q_SLOTS:
         QStringList lines;
         const QString path = mixedHeaderReport(&lines);
         TfrmMain w;
-        w.show();
-        openThroughDialog(w, path);
-        w.PageControl->setCurrentWidget(w.tshHeader);
-        ReportHeaderView* view = w.memHeader;
+        ReportHeaderView* view = showHeaderOf(w, path);
         view->setFocus();
         QClipboard* clipboard = QGuiApplication::clipboard();
         const QStringList shown = shownHeader(w);
